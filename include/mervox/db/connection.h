@@ -1,0 +1,123 @@
+// The database layer that stands in for ADO: Connection, Recordset and Command
+// over a backend chosen by the connection string. "Driver=SQLite3;Database=PATH"
+// (driver name in any case, braces allowed) opens the embedded engine, which
+// adapts the T-SQL text the library sends through the dialect layer; any other
+// string is meant for ODBC. Errors are DbError (an AutomationError) carrying the
+// engine's code and message, never the connection string. A Connection and its
+// recordsets belong to one thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mervox/error.h"
+#include "mervox/variant.h"
+
+namespace mervox::db {
+
+// An error of the database layer. number() is the automation error number the
+// page sees; engine_code() the backend's own code (SQLite's extended result code).
+class DbError : public AutomationError {
+ public:
+  DbError(int32_t number, std::string description, int engine_code)
+      : AutomationError(number, std::move(description), "Database"), engine_code_(engine_code) {}
+  int engine_code() const { return engine_code_; }
+
+ private:
+  int engine_code_;
+};
+
+// A forward-only result: the rows of the first statement of a batch that
+// returned columns, read into memory.
+class Recordset {
+ public:
+  Recordset() = default;
+  Recordset(std::vector<std::string> names, std::vector<std::vector<Variant>> rows);
+
+  bool Eof() const { return pos_ >= rows_.size(); }  // ADO's EOF
+  void MoveNext();  // past the end: error 3021-like DbError
+  int FieldCount() const { return static_cast<int>(names_.size()); }
+  const std::string& FieldName(int ordinal) const;
+  // Current row's field by ordinal (0-based) or by name without regard to case.
+  // A missing field raises error 3265; no current row raises 3021.
+  const Variant& Field(int ordinal) const;
+  const Variant& Field(std::string_view name) const;
+  bool HasField(std::string_view name) const;
+  const std::vector<std::string>& FieldNames() const { return names_; }
+  size_t RowCount() const { return rows_.size(); }
+  // Whether the batch produced a result set at all (a statement with columns).
+  bool HasColumns() const { return !names_.empty(); }
+  void Close() {}
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<std::vector<Variant>> rows_;
+  size_t pos_ = 0;
+};
+
+class Backend;  // one open session of an engine (see backend.h)
+
+// A parameter of a stored procedure call.
+enum class ParamType { Integer, Long, Double, Currency, Boolean, Date, Text };
+struct Parameter {
+  std::string name;  // "@theReportID"; positions count, names are informative
+  ParamType type = ParamType::Text;
+  Variant value;     // Null allowed
+};
+
+struct ProcedureResult {
+  Recordset rows;         // the last result set of the body (may have no columns)
+  Variant return_value;   // the procedure's RETURN value (Long), Empty when none
+};
+
+class Connection {
+ public:
+  Connection();
+  ~Connection();
+  Connection(Connection&&) noexcept;
+  Connection& operator=(Connection&&) noexcept;
+
+  // Opens the backend that the connection string names. Fails with DbError
+  // (no connection string in the message).
+  void Open(const std::string& connection_string);
+  void Close();
+  bool IsOpen() const;
+
+  // Runs a statement or a batch (statements separated by ";" or line breaks).
+  // Statements run in order; the first failing one raises and the ones before
+  // it stay done. Returns the first result set that had columns (or an empty
+  // Recordset without columns).
+  Recordset Execute(const std::string& sql);
+
+  // Calls a stored procedure with positional typed parameters.
+  ProcedureResult CallProcedure(const std::string& name, const std::vector<Parameter>& params);
+
+ private:
+  std::unique_ptr<Backend> backend_;
+};
+
+// --- statement tap --------------------------------------------------------
+// Every statement text that reaches Connection::Execute or CallProcedure (as the
+// library sent it, before the dialect adapts it) passes the tap. Thread-local,
+// so parallel tests do not mix their statements.
+struct TapEntry {
+  std::string sql;        // as sent ("{call name}" for procedures)
+  std::string adapted;    // as the embedded engine ran it ("" on other backends)
+};
+void TapStart();                              // begin recording on this thread (clears)
+void TapStop();
+const std::vector<TapEntry>& TapEntries();    // recorded since TapStart
+void TapClear();
+
+// --- embedded database ----------------------------------------------------
+// Creates a new embedded database at path from the built-in schema (tables,
+// procedures, demo data when with_demo_data). Refuses an existing file (DbError).
+void CreateEmbeddedDatabase(const std::string& path, bool with_demo_data = true);
+// The connection string of an embedded database at path.
+std::string EmbeddedConnectionString(const std::string& path);
+
+}  // namespace mervox::db
