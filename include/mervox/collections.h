@@ -50,6 +50,7 @@ class Collection : public Object {
   const Variant& Item(int32_t position) const;
   // Key without regard to case (5 when missing).
   const Variant& Item(const std::string& key) const;
+  const Variant& Item(const char* key) const { return Item(std::string(key)); }
   // A Variant index: a number is a position, a text a key; anything else 13.
   const Variant& Item(const Variant& index) const;
   bool Exists(const std::string& key) const;

@@ -137,7 +137,7 @@ Date CDate(const Variant& v);
 Currency CCur(const Variant& v);
 // IsNumeric: numbers, Booleans, Empty, and texts that CDbl accepts.
 bool IsNumeric(const Variant& v);
-// IsDate: whether CDate would accept the value.
+// IsDate: as VB: True for Date values and for texts that CDate reads as dates (not for numbers).
 bool IsDate(const Variant& v);
 
 // Date parts and building, all in the local calendar without time zones.

@@ -1,0 +1,97 @@
+// Dictionary, Collection and MemoryAppDictionary.
+#include "mervox/collections.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mervox {
+namespace {
+
+int ErrorOf(auto&& f) {
+  try {
+    f();
+  } catch (const AutomationError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(DictionaryTest, KeepsInsertionOrderAndCaseSensitiveKeys) {
+  Dictionary d;
+  d.Add("b", 1);
+  d.Add("a", 2);
+  d.Add("B", 3);
+  d.SetItem("a", 20);  // replaces in place
+  d.SetItem("c", 4);   // appends
+  EXPECT_EQ(d.Keys(), (std::vector<std::string>{"b", "a", "B", "c"}));
+  EXPECT_EQ(d.Items(), (std::vector<Variant>{1, 20, 3, 4}));
+  EXPECT_EQ(d.Item("B"), Variant(3));
+  EXPECT_TRUE(d.Item("missing").IsEmpty());
+  EXPECT_FALSE(d.Exists("missing"));  // reading added nothing
+  d.Remove("b");
+  EXPECT_EQ(d.Keys(), (std::vector<std::string>{"a", "B", "c"}));
+  d.RemoveAll();
+  EXPECT_EQ(d.Count(), 0);
+}
+
+TEST(DictionaryTest, Errors) {
+  Dictionary d;
+  d.Add("k", 1);
+  EXPECT_EQ(ErrorOf([&] { d.Add("k", 2); }), 457);
+  EXPECT_EQ(d.Item("k"), Variant(1));
+  EXPECT_EQ(ErrorOf([&] { d.Remove("K"); }), 5);
+}
+
+TEST(CollectionTest, PositionsAndKeys) {
+  Collection c;
+  c.Add("first", "One");
+  c.Add("second");
+  c.Add("third", "three");
+  EXPECT_EQ(c.Count(), 3);
+  EXPECT_EQ(c.Item(2), Variant("second"));
+  EXPECT_EQ(c.Item("ONE"), Variant("first"));
+  EXPECT_TRUE(c.Exists("Three"));
+  EXPECT_FALSE(c.Exists(""));
+  // A number is a position, a text always a key.
+  EXPECT_EQ(c.Item(Variant(static_cast<int16_t>(3))), Variant("third"));
+  EXPECT_EQ(c.Item(Variant(1.6)), Variant("second"));
+  EXPECT_EQ(c.Item(Variant("one")), Variant("first"));
+  c.Remove("one");
+  c.Remove(1);
+  std::vector<Variant> left(c.begin(), c.end());
+  EXPECT_EQ(left, std::vector<Variant>{Variant("third")});
+}
+
+TEST(CollectionTest, Errors) {
+  Collection c;
+  c.Add(1, "Key");
+  c.Add(2);
+  EXPECT_EQ(ErrorOf([&] { c.Add(3, "KEY"); }), 457);
+  EXPECT_EQ(c.Count(), 2);
+  EXPECT_EQ(ErrorOf([&] { c.Item(0); }), 9);
+  EXPECT_EQ(ErrorOf([&] { c.Item(3); }), 9);
+  EXPECT_EQ(ErrorOf([&] { c.Item(Variant(2.6)); }), 9);
+  EXPECT_EQ(ErrorOf([&] { c.Item(std::string("missing")); }), 5);
+  EXPECT_EQ(ErrorOf([&] { c.Item(Variant("2")); }), 5);  // a text is a key, not a position
+  EXPECT_EQ(ErrorOf([&] { c.Item(Variant(true)); }), 13);
+  EXPECT_EQ(ErrorOf([&] { c.Item(Variant()); }), 13);
+  EXPECT_EQ(ErrorOf([&] { c.Remove(5); }), 9);
+  EXPECT_EQ(ErrorOf([&] { c.Remove("nope"); }), 5);
+}
+
+TEST(MemoryAppDictionaryTest, SetReplacesOrAppends) {
+  MemoryAppDictionary app;
+  app.Set("Site", "one");
+  app.Set("site", "other");  // case-sensitive: a second key
+  app.Set("Site", "two");
+  EXPECT_EQ(app.Count(), 2);
+  EXPECT_EQ(app.Item("Site"), Variant("two"));
+  EXPECT_TRUE(app.Exists("site"));
+  EXPECT_FALSE(app.Exists("SITE"));
+  EXPECT_TRUE(app.Item("SITE").IsEmpty());
+}
+
+}  // namespace
+}  // namespace mervox
