@@ -19,6 +19,13 @@
 
 namespace mervox::db {
 
+// Error numbers of the database layer, as ADO reports them to a page.
+constexpr int32_t kDbErrStatement = -2147217900;  // the engine rejected a statement
+constexpr int32_t kDbErrOpen = -2147467259;       // the connection could not be opened
+constexpr int32_t kDbErrNoCurrentRecord = 3021;   // BOF or EOF: no current record
+constexpr int32_t kDbErrItemNotFound = 3265;      // no field of that name or ordinal
+constexpr int32_t kDbErrClosed = 3709;            // the connection is not open
+
 // An error of the database layer. number() is the automation error number the
 // page sees; engine_code() the backend's own code (SQLite's extended result code).
 class DbError : public AutomationError {
@@ -39,7 +46,8 @@ class Recordset {
   Recordset(std::vector<std::string> names, std::vector<std::vector<Variant>> rows);
 
   bool Eof() const { return pos_ >= rows_.size(); }  // ADO's EOF
-  void MoveNext();  // past the end: error 3021-like DbError
+  // Moves to the next row; past the end raises DbError 3021.
+  void MoveNext();
   int FieldCount() const { return static_cast<int>(names_.size()); }
   const std::string& FieldName(int ordinal) const;
   // Current row's field by ordinal (0-based) or by name without regard to case.
@@ -66,12 +74,12 @@ enum class ParamType { Integer, Long, Double, Currency, Boolean, Date, Text };
 struct Parameter {
   std::string name;  // "@theReportID"; positions count, names are informative
   ParamType type = ParamType::Text;
-  Variant value;     // Null allowed
+  Variant value;  // Null allowed
 };
 
 struct ProcedureResult {
-  Recordset rows;         // the last result set of the body (may have no columns)
-  Variant return_value;   // the procedure's RETURN value (Long), Empty when none
+  Recordset rows;        // the last result set of the body (may have no columns)
+  Variant return_value;  // the procedure's RETURN value (Long), Empty when none
 };
 
 class Connection {
@@ -81,8 +89,8 @@ class Connection {
   Connection(Connection&&) noexcept;
   Connection& operator=(Connection&&) noexcept;
 
-  // Opens the backend that the connection string names. Fails with DbError
-  // (no connection string in the message).
+  // Opens the backend that the connection string names, closing any session
+  // this object had. Fails with DbError (no connection string in the message).
   void Open(const std::string& connection_string);
   void Close();
   bool IsOpen() const;
@@ -93,7 +101,9 @@ class Connection {
   // Recordset without columns).
   Recordset Execute(const std::string& sql);
 
-  // Calls a stored procedure with positional typed parameters.
+  // Calls a stored procedure with positional typed parameters: the inputs in
+  // order, each value converted to its type (VB rules); the return value is no
+  // parameter but comes back in ProcedureResult::return_value.
   ProcedureResult CallProcedure(const std::string& name, const std::vector<Parameter>& params);
 
  private:
@@ -105,12 +115,12 @@ class Connection {
 // library sent it, before the dialect adapts it) passes the tap. Thread-local,
 // so parallel tests do not mix their statements.
 struct TapEntry {
-  std::string sql;        // as sent ("{call name}" for procedures)
-  std::string adapted;    // as the embedded engine ran it ("" on other backends)
+  std::string sql;      // as sent ("{call name}" for procedures)
+  std::string adapted;  // as the embedded engine ran it ("" on other backends)
 };
-void TapStart();                              // begin recording on this thread (clears)
+void TapStart();  // begin recording on this thread (clears)
 void TapStop();
-const std::vector<TapEntry>& TapEntries();    // recorded since TapStart
+const std::vector<TapEntry>& TapEntries();  // recorded since TapStart
 void TapClear();
 
 // --- embedded database ----------------------------------------------------

@@ -1,0 +1,43 @@
+// The seam between Connection and an engine. Each backend (sqlite/, odbc/) has
+// the same small file set and implements this interface for one open session.
+// A backend belongs to the thread of its Connection.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mervox/db/connection.h"
+
+namespace mervox::db {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Runs a batch as the library sent it. *adapted receives the text the engine
+  // ran ("" when the engine takes the text unchanged). Raises DbError.
+  virtual Recordset Execute(const std::string& sql, std::string* adapted) = 0;
+
+  // Calls a stored procedure with positional typed parameters. Raises DbError.
+  virtual ProcedureResult CallProcedure(const std::string& name,
+                                        const std::vector<Parameter>& params,
+                                        std::string* adapted) = 0;
+};
+
+// What a connection string asks for.
+struct ConnectionTarget {
+  bool embedded = false;  // Driver=SQLite3
+  std::string database;   // the file of the embedded engine
+};
+
+// Parses "Key=Value;..." (keys in any case, values optionally in braces with
+// "}}" for a literal brace, blanks around '=' and ';' ignored).
+ConnectionTarget ParseConnectionString(const std::string& connection_string);
+
+// Opens the embedded engine on an existing file; raises DbError otherwise.
+std::unique_ptr<Backend> OpenSqliteBackend(const std::string& path);
+// Opens an ODBC session; raises DbError while this build has no ODBC backend.
+std::unique_ptr<Backend> OpenOdbcBackend(const std::string& connection_string);
+
+}  // namespace mervox::db

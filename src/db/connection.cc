@@ -1,0 +1,93 @@
+// Connection: picks the backend from the connection string and passes every
+// statement through the thread's tap.
+#include "mervox/db/connection.h"
+
+#include "db/backend.h"
+
+namespace mervox::db {
+namespace {
+
+struct Tap {
+  bool recording = false;
+  std::vector<TapEntry> entries;
+};
+
+Tap& ThreadTap() {
+  thread_local Tap tap;
+  return tap;
+}
+
+// Records a statement as sent; on leaving scope, puts the adapted text into its entry.
+class TapRecord {
+ public:
+  explicit TapRecord(std::string sql) {
+    Tap& tap = ThreadTap();
+    if (!tap.recording) return;
+    tap.entries.push_back(TapEntry{std::move(sql), ""});
+    index_ = tap.entries.size() - 1;
+  }
+  ~TapRecord() {
+    Tap& tap = ThreadTap();
+    if (index_ < tap.entries.size()) tap.entries[index_].adapted = std::move(adapted_);
+  }
+  std::string* adapted() { return &adapted_; }
+
+ private:
+  size_t index_ = static_cast<size_t>(-1);
+  std::string adapted_;
+};
+
+[[noreturn]] void NotOpen() {
+  throw DbError(kDbErrClosed,
+                "The connection cannot be used to perform this operation. It is either closed or "
+                "invalid in this context.",
+                0);
+}
+
+}  // namespace
+
+void TapStart() {
+  Tap& tap = ThreadTap();
+  tap.entries.clear();
+  tap.recording = true;
+}
+
+void TapStop() { ThreadTap().recording = false; }
+
+const std::vector<TapEntry>& TapEntries() { return ThreadTap().entries; }
+
+void TapClear() { ThreadTap().entries.clear(); }
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+Connection::Connection(Connection&&) noexcept = default;
+Connection& Connection::operator=(Connection&&) noexcept = default;
+
+void Connection::Open(const std::string& connection_string) {
+  backend_.reset();
+  ConnectionTarget target = ParseConnectionString(connection_string);
+  if (target.embedded) {
+    backend_ = OpenSqliteBackend(target.database);
+  } else {
+    backend_ = OpenOdbcBackend(connection_string);
+  }
+}
+
+void Connection::Close() { backend_.reset(); }
+
+bool Connection::IsOpen() const { return backend_ != nullptr; }
+
+Recordset Connection::Execute(const std::string& sql) {
+  TapRecord tap(sql);  // also when the batch fails
+  if (!backend_) NotOpen();
+  return backend_->Execute(sql, tap.adapted());
+}
+
+ProcedureResult Connection::CallProcedure(const std::string& name,
+                                          const std::vector<Parameter>& params) {
+  TapRecord tap("{call " + name + "}");
+  if (!backend_) NotOpen();
+  return backend_->CallProcedure(name, params, tap.adapted());
+}
+
+}  // namespace mervox::db

@@ -1,0 +1,111 @@
+// Creating an embedded database from the schema compiled into the library.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include "mervox/db/connection.h"
+
+namespace mervox::db {
+
+// Generated from schema/*.sql at build time, in file-name order.
+extern const std::pair<std::string_view, std::string_view> kSchemaFiles[];
+extern const int kSchemaFileCount;
+
+namespace {
+
+// Schema files whose name says "demo" hold the demo data set.
+bool IsDemoFile(std::string_view name) { return name.find("demo") != std::string_view::npos; }
+
+[[noreturn]] void Refuse() {
+  throw DbError(kDbErrOpen,
+                "An embedded database is created only as a new file; the file already exists.", 0);
+}
+
+// Runs the schema on the empty file at path; raises DbError.
+void BuildSchema(const std::string& path, bool with_demo_data) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  std::string error;
+  int code = rc;
+  auto exec = [&](std::string_view what, const std::string& sql) {
+    char* msg = nullptr;
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+      code = sqlite3_extended_errcode(db);
+      error = std::string(what) + ": " + (msg ? msg : sqlite3_errstr(rc));
+    }
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+  };
+  if (rc != SQLITE_OK) {
+    error = std::string("The new database cannot be written: ") + sqlite3_errstr(rc);
+  } else if (exec("schema", "BEGIN")) {
+    bool ok = true;
+    for (int i = 0; ok && i < kSchemaFileCount; ++i) {
+      const auto& [name, sql] = kSchemaFiles[i];
+      if (!with_demo_data && IsDemoFile(name)) continue;
+      ok = exec(name, std::string(sql));
+    }
+    if (ok) exec("schema", "COMMIT");
+  }
+  sqlite3_close_v2(db);
+  if (!error.empty()) throw DbError(kDbErrStatement, error, code);
+}
+
+}  // namespace
+
+void CreateEmbeddedDatabase(const std::string& path, bool with_demo_data) {
+  namespace fs = std::filesystem;
+  if (path.empty()) throw DbError(kDbErrOpen, "No file was named for the new database.", 0);
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) Refuse();
+  // Build beside the target and move it into place only when complete, so no
+  // half-written database ever carries the name.
+  fs::path target(path);
+  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    throw DbError(kDbErrOpen, "The folder of the new database cannot be written to.", errno);
+  }
+  close(fd);
+  try {
+    BuildSchema(temp, with_demo_data);
+  } catch (...) {
+    unlink(temp.c_str());
+    throw;
+  }
+  // link() never replaces an existing file; where the file system has no hard
+  // links, fall back to a rename after a last check.
+  if (link(temp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    if (err == EEXIST || fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
+      unlink(temp.c_str());
+      Refuse();
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+      unlink(temp.c_str());
+      throw DbError(kDbErrOpen, "The new database cannot be moved into place.", errno);
+    }
+    return;
+  }
+  unlink(temp.c_str());
+}
+
+std::string EmbeddedConnectionString(const std::string& path) {
+  bool brace = path.find_first_of(";{}") != std::string::npos ||
+               (!path.empty() && (path.front() == ' ' || path.back() == ' '));
+  if (!brace) return "Driver=SQLite3;Database=" + path;
+  std::string value = "{";
+  for (char c : path) {
+    value += c;
+    if (c == '}') value += '}';
+  }
+  return "Driver=SQLite3;Database=" + value + "}";
+}
+
+}  // namespace mervox::db

@@ -1,0 +1,34 @@
+// The T-SQL dialect of the library, adapted for the embedded engine. The text
+// is tokenized (literals, names and comments are never touched) and:
+// - a batch is split into statements on ';' and where a statement keyword
+//   (SELECT, INSERT, UPDATE, DELETE, SET, DECLARE, IF, EXEC, RETURN, ...) begins
+//   a line outside parentheses; blank statements and SET NOCOUNT ON|OFF drop out;
+// - isNull( becomes ifnull(; a number run into a word ("5AND") gets a blank;
+// - '+' with a text operand (a literal, a text function such as convert to a
+//   character type, or another concatenation) becomes '||';
+// - the date part of DATEDIFF(d, a, b) and the type of convert(varchar, x, 106)
+//   become text arguments of the functions of ours;
+// - information_schema.columns names the engine's catalogue view.
+// Pure functions, thread-safe.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mervox::db::sqlite {
+
+// The temporary view that answers information_schema.columns.
+inline constexpr char kCatalogueView[] = "mervox_information_schema_columns";
+
+struct AdaptedBatch {
+  std::vector<std::string> statements;  // in order, each without its ';'
+  bool uses_catalogue = false;          // names kCatalogueView
+};
+
+AdaptedBatch AdaptBatch(std::string_view tsql);
+
+// The statements as one text, separated by ";\n" (what the tap shows).
+std::string JoinStatements(const std::vector<std::string>& statements);
+
+}  // namespace mervox::db::sqlite

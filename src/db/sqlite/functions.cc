@@ -1,0 +1,173 @@
+#include "db/sqlite/functions.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "db/sqlite/values.h"
+#include "mervox/clock.h"
+#include "mervox/variant.h"
+
+namespace mervox::db::sqlite {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out;
+  for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view ValueText(sqlite3_value* v) {
+  const unsigned char* p = sqlite3_value_text(v);
+  return p ? std::string_view(reinterpret_cast<const char*>(p), sqlite3_value_bytes(v))
+           : std::string_view();
+}
+
+// A date argument: ISO text, another date text the library reads, or a number
+// of days since 1900-01-01 as SQL Server takes it. False when it is none.
+bool DateArgument(sqlite3_value* v, DateParts* out) {
+  int type = sqlite3_value_type(v);
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    constexpr double kDay1900 = 2;  // 1900-01-01 as an OLE date
+    double days = sqlite3_value_double(v);
+    if (!(days > -53690 && days < 2958464)) return false;  // 1753-01-01 .. 9999-12-31
+    *out = SplitDate(Date{days + kDay1900});
+    return true;
+  }
+  std::string_view text = ValueText(v);
+  if (ParseIsoDate(text, out)) return true;
+  try {
+    *out = SplitDate(CDate(Variant(text)));
+    return true;
+  } catch (const AutomationError&) {
+    return false;
+  }
+}
+
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+int64_t DayNumber(int y, int m, int d) {
+  y -= m <= 2;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
+  std::string now = IsoDateText(CurrentClock().Now(), true);
+  sqlite3_result_text(ctx, now.c_str(), static_cast<int>(now.size()), SQLITE_TRANSIENT);
+}
+
+void ScopeIdentity(sqlite3_context* ctx, int, sqlite3_value**) {
+  auto* state = static_cast<BatchState*>(sqlite3_user_data(ctx));
+  if (state->identity) {
+    sqlite3_result_int64(ctx, *state->identity);
+  } else {
+    sqlite3_result_null(ctx);
+  }
+}
+
+void DateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  std::string part = Lower(ValueText(argv[0]));
+  if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  DateParts a, b;
+  if (!DateArgument(argv[1], &a) || !DateArgument(argv[2], &b)) {
+    sqlite3_result_error(
+        ctx, "Conversion failed when converting date and/or time from character string.", -1);
+    return;
+  }
+  int64_t days = DayNumber(b.year, b.month, b.day) - DayNumber(a.year, a.month, a.day);
+  int64_t hours = days * 24 + (b.hour - a.hour);
+  int64_t minutes = hours * 60 + (b.minute - a.minute);
+  int64_t result;
+  if (part == "d" || part == "dd" || part == "day") {
+    result = days;
+  } else if (part == "m" || part == "mm" || part == "month") {
+    result = (b.year - a.year) * 12 + (b.month - a.month);
+  } else if (part == "yy" || part == "yyyy" || part == "year") {
+    result = b.year - a.year;
+  } else if (part == "hh" || part == "hour") {
+    result = hours;
+  } else if (part == "mi" || part == "minute") {
+    result = minutes;
+  } else if (part == "ss" || part == "second") {
+    result = minutes * 60 + (b.second - a.second);
+  } else {
+    std::string msg = "'" + part + "' is not a recognized datediff option.";
+    sqlite3_result_error(ctx, msg.c_str(), -1);
+    return;
+  }
+  sqlite3_result_int64(ctx, result);
+}
+
+// convert(type, x[, style]): to a character type, x as text, a date in style 106
+// as "dd Mon yyyy"; to an integer type, x as an integer; to other types, x.
+void Convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  sqlite3_value* x = argv[1];
+  if (sqlite3_value_type(x) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  std::string type = Lower(ValueText(argv[0]));
+  type = type.substr(0, type.find('('));
+  while (!type.empty() && type.back() == ' ') type.pop_back();
+  bool to_text = type == "char" || type == "varchar" || type == "nchar" || type == "nvarchar" ||
+                 type == "text" || type == "ntext";
+  if (to_text) {
+    DateParts p;
+    if (argc == 3 && sqlite3_value_int(argv[2]) == 106 && sqlite3_value_type(x) == SQLITE_TEXT &&
+        DateArgument(x, &p)) {
+      static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%02d %s %04d", p.day, kMonths[p.month - 1], p.year);
+      sqlite3_result_text(ctx, buf, -1, SQLITE_TRANSIENT);
+      return;
+    }
+    std::string_view text = ValueText(x);
+    sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return;
+  }
+  if (type == "int" || type == "smallint" || type == "tinyint" || type == "bigint") {
+    if (sqlite3_value_numeric_type(x) == SQLITE_INTEGER) {
+      sqlite3_result_int64(ctx, sqlite3_value_int64(x));
+    } else if (sqlite3_value_type(x) == SQLITE_FLOAT) {
+      sqlite3_result_int64(ctx, static_cast<int64_t>(sqlite3_value_double(x)));  // truncates
+    } else {
+      std::string msg = "Conversion failed when converting the value '" +
+                        std::string(ValueText(x)) + "' to data type " + type + ".";
+      sqlite3_result_error(ctx, msg.c_str(), -1);
+    }
+    return;
+  }
+  sqlite3_result_value(ctx, x);
+}
+
+}  // namespace
+
+int RegisterFunctions(sqlite3* db, BatchState* state) {
+  int rc =
+      sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, GetDate, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function(db, "scope_identity", 0, SQLITE_UTF8, state, ScopeIdentity,
+                                 nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function(db, "datediff", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                 DateDiff, nullptr, nullptr);
+  }
+  for (int argc : {2, 3}) {
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_create_function(db, "convert", argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   Convert, nullptr, nullptr);
+    }
+  }
+  return rc;
+}
+
+}  // namespace mervox::db::sqlite

@@ -1,0 +1,160 @@
+// Stored procedures of the embedded engine: rows of mervox_procedure(name,
+// params, body). params lists the parameter names in order ("@a,@b"); body is
+// T-SQL in the library's dialect using those names, ending in "RETURN expr"
+// when the procedure returns a value.
+#include <optional>
+#include <string_view>
+
+#include "db/sqlite/dialect.h"
+#include "db/sqlite/sql_tokens.h"
+#include "db/sqlite/sqlite_backend.h"
+#include "mervox/text.h"
+
+namespace mervox::db::sqlite {
+namespace {
+
+std::vector<std::string> SplitNames(std::string_view list) {
+  std::vector<std::string> names;
+  while (!list.empty()) {
+    size_t comma = list.find(',');
+    std::string name = text::Trim(list.substr(0, comma));
+    if (!name.empty()) names.push_back(name);
+    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+  }
+  return names;
+}
+
+void Bind(sqlite3_stmt* stmt, int index, const Parameter& p) {
+  const Variant& v = p.value;
+  if (v.IsNull() || v.IsEmpty()) {
+    sqlite3_bind_null(stmt, index);
+    return;
+  }
+  auto bind_text = [&](const std::string& s) {
+    sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  };
+  switch (p.type) {
+    case ParamType::Integer:
+      sqlite3_bind_int(stmt, index, CInt(v));
+      break;
+    case ParamType::Long:
+      sqlite3_bind_int(stmt, index, CLng(v));
+      break;
+    case ParamType::Double:
+      sqlite3_bind_double(stmt, index, CDbl(v));
+      break;
+    case ParamType::Currency:
+      sqlite3_bind_double(stmt, index, static_cast<double>(CCur(v).scaled) / 10000.0);
+      break;
+    case ParamType::Boolean:
+      sqlite3_bind_int(stmt, index, CBool(v) ? 1 : 0);
+      break;
+    case ParamType::Date: {  // dates are stored as ISO text
+      Date d = CDate(v);
+      bind_text(IsoDateText(d, SplitDate(d).millisecond != 0));
+      break;
+    }
+    case ParamType::Text:
+      bind_text(CStr(v));
+      break;
+  }
+}
+
+// "RETURN expr" -> expr (maybe empty); nullopt for other statements.
+std::optional<std::string> ReturnExpression(const std::string& statement) {
+  std::vector<Token> tokens = Tokenize(statement);
+  size_t offset = 0;
+  for (const Token& t : tokens) {
+    if (t.Significant()) {
+      if (!IsWord(t, "RETURN")) return std::nullopt;
+      return text::Trim(statement.substr(offset + t.text.size()));
+    }
+    offset += t.text.size();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ProcedureResult SqliteSession::CallProcedure(const std::string& name,
+                                             const std::vector<Parameter>& params,
+                                             std::string* adapted) {
+  batch_.identity.reset();
+  // The procedure's row.
+  std::string param_list, body;
+  bool found = false;
+  {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT params, body FROM mervox_procedure WHERE name = ?1",
+                                -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) {
+        found = true;
+        auto text_of = [&](int col) {
+          const unsigned char* p = sqlite3_column_text(stmt, col);
+          return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+        };
+        param_list = text_of(0);
+        body = text_of(1);
+      }
+      sqlite3_finalize(stmt);
+    }
+    if (!found && rc != SQLITE_DONE && rc != SQLITE_ERROR) Fail(rc);  // busy, I/O, ...
+  }
+  if (!found) {
+    throw DbError(kDbErrStatement, "Could not find stored procedure '" + name + "'.", SQLITE_ERROR);
+  }
+  std::vector<std::string> names = SplitNames(param_list);
+  if (params.size() > names.size()) {
+    throw DbError(kDbErrStatement,
+                  "Procedure or function " + name + " has too many arguments specified.",
+                  SQLITE_ERROR);
+  }
+  if (params.size() < names.size()) {
+    throw DbError(kDbErrStatement,
+                  "Procedure or function '" + name + "' expects parameter '" +
+                      names[params.size()] + "', which was not supplied.",
+                  SQLITE_ERROR);
+  }
+  Binder binder = [&](sqlite3_stmt* stmt) {
+    for (int i = 1, n = sqlite3_bind_parameter_count(stmt); i <= n; ++i) {
+      const char* used = sqlite3_bind_parameter_name(stmt, i);
+      size_t k = 0;
+      while (k < names.size() && !(used && text::EqualsNoCase(names[k], used))) ++k;
+      if (k == names.size()) {
+        throw DbError(
+            kDbErrStatement,
+            std::string("Must declare the scalar variable \"") + (used ? used : "?") + "\".",
+            SQLITE_ERROR);
+      }
+      Bind(stmt, i, params[k]);
+    }
+  };
+
+  AdaptedBatch batch = AdaptBatch(body);
+  *adapted = JoinStatements(batch.statements);
+  if (batch.uses_catalogue) EnsureCatalogue();
+  ProcedureResult result;
+  for (const std::string& statement : batch.statements) {
+    if (std::optional<std::string> expr = ReturnExpression(statement)) {
+      // RETURN ends the procedure; a NULL status reads as 0, as on SQL Server.
+      result.return_value = Variant(int32_t{0});
+      if (!expr->empty()) {
+        Rows rows = Run("SELECT " + *expr, &binder, true);
+        if (!rows.rows.empty() && !rows.rows[0][0].IsNull()) {
+          result.return_value = Variant(CLng(rows.rows[0][0]));
+        }
+      }
+      break;
+    }
+    Rows rows = Run(statement, &binder, true);
+    if (rows.has_columns) {
+      result.rows = Recordset(std::move(rows.names), std::move(rows.rows));
+    }
+  }
+  return result;
+}
+
+}  // namespace mervox::db::sqlite

@@ -1,0 +1,184 @@
+#include "db/sqlite/sqlite_backend.h"
+
+#include <cstdint>
+
+#include "db/sqlite/dialect.h"
+#include "db/sqlite/values.h"
+#include "mervox/text.h"
+
+namespace mervox::db {
+
+std::unique_ptr<Backend> OpenSqliteBackend(const std::string& path) {
+  return sqlite::SqliteSession::Open(path);
+}
+
+}  // namespace mervox::db
+
+namespace mervox::db::sqlite {
+namespace {
+
+// What information_schema.columns answers: every column of the tables and
+// views of the database (ours left out) with SQL Server's type names.
+constexpr char kCatalogueSql[] = R"sql(
+CREATE TEMP VIEW IF NOT EXISTS mervox_information_schema_columns AS
+WITH c AS (
+  SELECT m.name AS table_name, p.name AS column_name, p.cid AS cid, p."notnull" AS not_null,
+         p.pk AS pk, p.type AS decl,
+         lower(trim(CASE WHEN instr(p.type, '(') > 0 THEN substr(p.type, 1, instr(p.type, '(') - 1)
+                         ELSE p.type END)) AS base
+  FROM main.sqlite_master m JOIN pragma_table_info(m.name, 'main') p
+  WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite\_%' ESCAPE '\'
+    AND m.name NOT LIKE 'mervox\_%' ESCAPE '\')
+SELECT 'mervox' AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA,
+       table_name COLLATE NOCASE AS TABLE_NAME, column_name COLLATE NOCASE AS COLUMN_NAME,
+       cid + 1 AS ORDINAL_POSITION,
+       CASE WHEN not_null OR pk THEN 'NO' ELSE 'YES' END AS IS_NULLABLE,
+       CASE base WHEN 'integer' THEN 'int' ELSE base END COLLATE NOCASE AS DATA_TYPE,
+       CASE WHEN base LIKE '%char%' AND instr(decl, '(') > 0
+            THEN CAST(substr(decl, instr(decl, '(') + 1) AS INTEGER) END
+         AS CHARACTER_MAXIMUM_LENGTH
+FROM c
+)sql";
+
+struct StatementGuard {
+  sqlite3_stmt* stmt;
+  ~StatementGuard() { sqlite3_finalize(stmt); }
+};
+
+}  // namespace
+
+std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
+  if (path.empty()) {
+    throw DbError(kDbErrOpen, "The connection string names no embedded database file.", 0);
+  }
+  std::unique_ptr<SqliteSession> s(new SqliteSession());
+  // Without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
+  int rc = sqlite3_open_v2(path.c_str(), &s->db_, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    int code = s->db_ ? sqlite3_extended_errcode(s->db_) : rc;
+    throw DbError(
+        kDbErrOpen,
+        std::string("The embedded database cannot be opened: ") + sqlite3_errstr(rc) + ".", code);
+  }
+  sqlite3_extended_result_codes(s->db_, 1);
+  sqlite3_busy_timeout(s->db_, 5000);
+  sqlite3_set_authorizer(s->db_, &SqliteSession::Authorize, s.get());
+  rc = RegisterFunctions(s->db_, &s->batch_);
+  if (rc != SQLITE_OK) s->Fail(rc);
+  return s;
+}
+
+SqliteSession::~SqliteSession() { sqlite3_close_v2(db_); }
+
+int SqliteSession::Authorize(void* self, int action, const char* a, const char*, const char*,
+                             const char*) {
+  auto* s = static_cast<SqliteSession*>(self);
+  if (action == SQLITE_INSERT && a && s->insert_table_.empty()) s->insert_table_ = a;
+  return SQLITE_OK;
+}
+
+void SqliteSession::Fail(int rc) {
+  int code = sqlite3_extended_errcode(db_);
+  throw DbError(kDbErrStatement, sqlite3_errmsg(db_), code ? code : rc);
+}
+
+bool SqliteSession::HasIdentity(const std::string& table) {
+  std::string key = text::LCase(table);
+  auto it = identity_tables_.find(key);
+  if (it != identity_tables_.end()) return it->second;
+  // An identity column is a single INTEGER PRIMARY KEY (the rowid).
+  sqlite3_stmt* stmt = nullptr;
+  bool identity = false;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT count(*), max(lower(type)) FROM pragma_table_info(?1) "
+                         "WHERE pk > 0",
+                         -1, &stmt, nullptr) == SQLITE_OK) {
+    StatementGuard guard{stmt};
+    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1) {
+      const unsigned char* type = sqlite3_column_text(stmt, 1);
+      identity = type && std::string(reinterpret_cast<const char*>(type)) == "integer";
+    }
+  }
+  identity_tables_[key] = identity;
+  return identity;
+}
+
+void SqliteSession::EnsureCatalogue() {
+  if (catalogue_ready_) return;
+  char* err = nullptr;
+  int rc = sqlite3_exec(db_, kCatalogueSql, nullptr, nullptr, &err);
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) Fail(rc);
+  catalogue_ready_ = true;
+}
+
+SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binder* binder,
+                                       bool keep_rows) {
+  Rows out;
+  const char* p = statement.c_str();
+  const char* end = p + statement.size();
+  while (p < end) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    insert_table_.clear();
+    int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &stmt, &tail);
+    if (rc != SQLITE_OK) Fail(rc);
+    p = tail;
+    if (!stmt) continue;  // only blanks or comments were left
+    StatementGuard guard{stmt};
+    std::string inserts = insert_table_;
+    if (binder) {
+      (*binder)(stmt);
+    } else if (sqlite3_bind_parameter_count(stmt) > 0) {
+      const char* name = sqlite3_bind_parameter_name(stmt, 1);
+      throw DbError(
+          kDbErrStatement,
+          std::string("Must declare the scalar variable \"") + (name ? name : "?") + "\".",
+          SQLITE_ERROR);
+    }
+    int columns = sqlite3_column_count(stmt);
+    bool keep = keep_rows && columns > 0 && !out.has_columns;
+    if (keep) {
+      out.has_columns = true;
+      for (int i = 0; i < columns; ++i) {
+        const char* name = sqlite3_column_name(stmt, i);
+        out.names.emplace_back(name ? name : "");
+      }
+    }
+    int64_t changes_before = sqlite3_total_changes64(db_);
+    for (;;) {
+      rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) Fail(rc);
+      if (!keep) continue;
+      std::vector<Variant> row;
+      row.reserve(columns);
+      for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
+      out.rows.push_back(std::move(row));
+    }
+    if (!inserts.empty() && sqlite3_total_changes64(db_) > changes_before && HasIdentity(inserts)) {
+      batch_.identity = sqlite3_last_insert_rowid(db_);
+    }
+  }
+  return out;
+}
+
+Recordset SqliteSession::Execute(const std::string& sql, std::string* adapted) {
+  batch_.identity.reset();
+  AdaptedBatch batch = AdaptBatch(sql);
+  *adapted = JoinStatements(batch.statements);
+  if (batch.uses_catalogue) EnsureCatalogue();
+  Recordset first;
+  bool have_first = false;
+  for (const std::string& statement : batch.statements) {
+    Rows rows = Run(statement, nullptr, !have_first);
+    if (!have_first && rows.has_columns) {
+      first = Recordset(std::move(rows.names), std::move(rows.rows));
+      have_first = true;
+    }
+  }
+  return first;
+}
+
+}  // namespace mervox::db::sqlite

@@ -1,0 +1,26 @@
+// How the embedded engine's values become Variants: by the column's declared
+// type (BIT -> Boolean, SMALLINT/TINYINT -> Integer, INT -> Long, DATETIME ->
+// Date, MONEY -> Currency, FLOAT/REAL -> Double, NUMERIC/DECIMAL -> Decimal,
+// character types -> String), else by the stored value (integer -> Long, or
+// Double outside 32 bits; real -> Double; text -> String). NULL is always Null.
+// A stored value that its declared type cannot hold comes back as it is stored.
+// Pure functions, thread-safe.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string_view>
+
+#include "mervox/variant.h"
+
+namespace mervox::db::sqlite {
+
+// The value of column col of the current row of stmt.
+Variant ColumnValue(sqlite3_stmt* stmt, int col);
+
+// Reads "YYYY-MM-DD", optionally followed by ' ' or 'T' and "HH:MM", ":SS" and
+// ".fff" (fractions beyond milliseconds are dropped). False for anything else
+// or an impossible date.
+bool ParseIsoDate(std::string_view text, DateParts* out);
+
+}  // namespace mervox::db::sqlite

@@ -1,0 +1,230 @@
+// Opening connections, value types, batches that fail, recordset errors and the tap.
+#include "mervox/db/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "db/backend.h"
+#include "support/db_fixture.h"
+
+namespace mervox::db {
+namespace {
+
+using mervox::testing::DbTest;
+using mervox::testing::TempDatabase;
+
+int32_t ErrorOf(const std::function<void()>& f, std::string* description = nullptr) {
+  try {
+    f();
+  } catch (const DbError& e) {
+    if (description) *description = e.description();
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(ConnectionString, Parses) {
+  struct {
+    const char* text;
+    bool embedded;
+    const char* database;
+  } cases[] = {
+      {"Driver=SQLite3;Database=/tmp/a.db", true, "/tmp/a.db"},
+      {"driver = {sqlite3} ; DATABASE = /tmp/b c.db ;", true, "/tmp/b c.db"},
+      {"Database={/tmp/x;y}}z.db};Driver=SQLITE3", true, "/tmp/x;y}z.db"},
+      {"Driver={ODBC Driver 18 for SQL Server};Server=db;Database=main", false, "main"},
+      {"DSN=site;Uid=web;Pwd=secret", false, ""},
+      {"", false, ""},
+      {"Driver=SQLite3;Driver=Other;Database=/a;Database=/b", true, "/a"},
+  };
+  for (const auto& c : cases) {
+    ConnectionTarget t = ParseConnectionString(c.text);
+    EXPECT_EQ(t.embedded, c.embedded) << c.text;
+    EXPECT_EQ(t.database, c.database) << c.text;
+  }
+}
+
+TEST(ConnectionString, EmbeddedRoundTrip) {
+  for (std::string path : {"/tmp/plain.db", "/tmp/semi;colon.db", "/tmp/{brace}.db", " lead.db"}) {
+    EXPECT_EQ(ParseConnectionString(EmbeddedConnectionString(path)).database, path);
+  }
+}
+
+TEST(ConnectionOpen, FailuresNeverNameTheConnectionString) {
+  TempDatabase db;
+  std::string missing = db.dir() + "/missing.db";
+  const std::string cases[] = {
+      "Driver=SQLite3;Database=" + missing,
+      "Driver=SQLite3",
+      "Driver={ODBC Driver 18 for SQL Server};Server=db;Uid=web;Pwd=hunter2",
+  };
+  for (const std::string& cs : cases) {
+    std::string description;
+    Connection c;
+    EXPECT_EQ(ErrorOf([&] { c.Open(cs); }, &description), kDbErrOpen) << cs;
+    EXPECT_FALSE(c.IsOpen());
+    EXPECT_EQ(description.find("hunter2"), std::string::npos);
+    EXPECT_EQ(description.find(missing), std::string::npos);
+    EXPECT_EQ(description.find("Server=db"), std::string::npos);
+  }
+  std::string description;
+  ErrorOf([&] { Connection().Open(cases[2]); }, &description);
+  EXPECT_NE(description.find("ODBC backend is not available"), std::string::npos);
+  // Opening never creates the file.
+  EXPECT_FALSE(std::ifstream(missing).good());
+}
+
+TEST_F(DbTest, ClosedConnectionRefusesWork) {
+  Connection c = db_.Open();
+  c.Close();
+  EXPECT_EQ(ErrorOf([&] { c.Execute("SELECT 1"); }), kDbErrClosed);
+  EXPECT_EQ(ErrorOf([&] { c.CallProcedure("usp_updateReport", {}); }), kDbErrClosed);
+}
+
+TEST_F(DbTest, ValuesKeepTheirDeclaredTypes) {
+  Connection c = db_.Open();
+  c.Execute(
+      "INSERT INTO FormValidatorData (FormGuid, Name, Value, IsReadonly, InsertedDateTime) "
+      "VALUES ('G', 'N', '', 1, '2024-03-05 10:30:00')");
+  Recordset rs = c.Execute(
+      "SELECT d.IsReadonly, d.Value, d.InsertedDateTime, l.region1, l.region2, l.address3, "
+      "l.location_ref, count(*) AS n, 2.5 AS r, 'x' AS t, NULL AS z, 3000000000 AS big "
+      "FROM FormValidatorData d, location l WHERE l.location_ref = 45");
+  ASSERT_FALSE(rs.Eof());
+  EXPECT_EQ(rs.Field("IsReadonly"), Variant(true));
+  EXPECT_EQ(rs.Field("value"), Variant(""));  // "" stays distinct from Null
+  EXPECT_EQ(rs.Field("InsertedDateTime"), Variant(MakeDate(2024, 3, 5, 10, 30, 0)));
+  EXPECT_TRUE(rs.Field("region1").IsNull());
+  EXPECT_TRUE(rs.Field("address3").IsNull());
+  EXPECT_EQ(rs.Field("location_ref"), Variant(int32_t{45}));
+  EXPECT_EQ(rs.Field("n"), Variant(int32_t{1}));
+  EXPECT_EQ(rs.Field("r"), Variant(2.5));
+  EXPECT_EQ(rs.Field("t"), Variant("x"));
+  EXPECT_TRUE(rs.Field("z").IsNull());
+  EXPECT_EQ(rs.Field("big"), Variant(3000000000.0));
+
+  c.Execute("UPDATE location SET region2 = 5 WHERE location_ref = 45");
+  rs = c.Execute("SELECT region2 FROM location WHERE location_ref = 45");
+  EXPECT_EQ(rs.Field(0), Variant(int16_t{5}));
+  rs = c.Execute("SELECT value, start_date FROM ind_programme WHERE ind_prog_ref = 62");
+  EXPECT_EQ(rs.Field(0), Variant(Decimal{"35"}));
+  EXPECT_EQ(rs.Field(1), Variant(MakeDate(2024, 1, 1)));
+}
+
+TEST_F(DbTest, MoneyAndUnreadableDates) {
+  Connection c = db_.Open();
+  c.Execute("CREATE TABLE prices (amount MONEY, whole MONEY, at DATETIME, ok BIT)");
+  c.Execute("INSERT INTO prices VALUES (12.3456, 7, '12/03/2024', 0)");
+  Recordset rs = c.Execute("SELECT amount, whole, at, ok FROM prices");
+  EXPECT_EQ(rs.Field(0), Variant(Currency{123456}));
+  EXPECT_EQ(rs.Field(1), Variant(Currency{70000}));
+  EXPECT_EQ(rs.Field(2), Variant("12/03/2024"));  // stored as given, read as given
+  EXPECT_EQ(rs.Field(3), Variant(false));
+}
+
+TEST_F(DbTest, FailingStatementMidBatch) {
+  Connection c = db_.Open();
+  try {
+    c.Execute(
+        "UPDATE location SET town = 'First' WHERE location_ref = 45\r\n"
+        "SELECT town FROM FROM location\r\n"
+        "UPDATE location SET town = 'Third' WHERE location_ref = 46");
+    FAIL() << "the batch should fail";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), kDbErrStatement);
+    EXPECT_EQ(e.description(), "near \"FROM\": syntax error");
+    EXPECT_EQ(e.engine_code(), 1);  // SQLITE_ERROR
+  }
+  Recordset rs = c.Execute("SELECT town FROM location WHERE location_ref IN (45, 46) ORDER BY 1");
+  EXPECT_EQ(rs.Field(0), Variant("Ashford"));  // the third statement never ran
+  rs.MoveNext();
+  EXPECT_EQ(rs.Field(0), Variant("First"));  // the first stayed done
+}
+
+TEST_F(DbTest, ConstraintErrorsCarryTheExtendedCode) {
+  Connection c = db_.Open();
+  try {
+    c.Execute("INSERT INTO lookup (lookup_ref, lookup_type_ref) VALUES (44, 2)");
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.engine_code(), 1555);  // SQLITE_CONSTRAINT_PRIMARYKEY
+    EXPECT_NE(e.description().find("UNIQUE constraint failed"), std::string::npos);
+  }
+}
+
+TEST_F(DbTest, UndeclaredVariableIsAnError) {
+  Connection c = db_.Open();
+  std::string description;
+  EXPECT_EQ(
+      ErrorOf([&] { c.Execute("SELECT * FROM lookup WHERE lookup_ref = @ref"); }, &description),
+      kDbErrStatement);
+  EXPECT_EQ(description, "Must declare the scalar variable \"@ref\".");
+}
+
+TEST_F(DbTest, FirstResultSetWithColumnsIsReturned) {
+  Connection c = db_.Open();
+  Recordset rs = c.Execute(
+      "UPDATE lookup SET lookup_code = lookup_code WHERE 1 = 0\n"
+      "SELECT lookup_ref FROM lookup WHERE 1 = 0\n"
+      "SELECT 'second' AS s");
+  EXPECT_TRUE(rs.HasColumns());
+  EXPECT_TRUE(rs.Eof());
+  EXPECT_EQ(rs.FieldName(0), "lookup_ref");
+  Recordset none = c.Execute("UPDATE lookup SET lookup_code = lookup_code WHERE 1 = 0");
+  EXPECT_FALSE(none.HasColumns());
+  EXPECT_TRUE(none.Eof());
+}
+
+TEST_F(DbTest, RecordsetErrors) {
+  Connection c = db_.Open();
+  Recordset rs = c.Execute("SELECT lookup_ref AS Ref FROM lookup WHERE lookup_ref = 44");
+  EXPECT_TRUE(rs.HasField("REF"));
+  EXPECT_EQ(rs.Field("rEf"), Variant(int32_t{44}));
+  EXPECT_EQ(ErrorOf([&] { rs.Field("missing"); }), kDbErrItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs.Field(1); }), kDbErrItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs.FieldName(-1); }), kDbErrItemNotFound);
+  rs.MoveNext();
+  EXPECT_TRUE(rs.Eof());
+  EXPECT_EQ(ErrorOf([&] { rs.Field(0); }), kDbErrNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), kDbErrNoCurrentRecord);
+}
+
+TEST_F(DbTest, TapRecordsSentAndAdaptedText) {
+  Connection c = db_.Open();
+  c.Execute("SELECT 'before'");  // not recorded
+  TapStart();
+  c.Execute("SET NOCOUNT ON\r\nSELECT isNull(town, '') FROM location WHERE location_ref = 45");
+  EXPECT_THROW(c.Execute("SELECT FROM"), DbError);
+  c.CallProcedure("usp_getReportPropsFromReportRef", {{"@ReportRef", ParamType::Long, int32_t{1}}});
+  TapStop();
+  c.Execute("SELECT 'after'");
+  const auto& entries = TapEntries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].sql,
+            "SET NOCOUNT ON\r\nSELECT isNull(town, '') FROM location WHERE location_ref = 45");
+  EXPECT_EQ(entries[0].adapted, "SELECT ifnull(town, '') FROM location WHERE location_ref = 45");
+  EXPECT_EQ(entries[1].sql, "SELECT FROM");  // recorded although it failed
+  EXPECT_EQ(entries[1].adapted, "SELECT FROM");
+  EXPECT_EQ(entries[2].sql, "{call usp_getReportPropsFromReportRef}");
+  EXPECT_NE(entries[2].adapted.find("FROM report WHERE report_ref = @ReportRef"),
+            std::string::npos);
+  TapClear();
+  EXPECT_TRUE(TapEntries().empty());
+}
+
+TEST_F(DbTest, TapBelongsToTheThread) {
+  TapStart();
+  std::thread other([&] {
+    Connection c = db_.Open();
+    c.Execute("SELECT 1");
+    EXPECT_TRUE(TapEntries().empty());
+  });
+  other.join();
+  EXPECT_TRUE(TapEntries().empty());
+  TapStop();
+}
+
+}  // namespace
+}  // namespace mervox::db
