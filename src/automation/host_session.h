@@ -1,0 +1,62 @@
+// The session of `mervox host`: one JSON request in, one JSON answer out, with
+// the named objects, application dictionaries and results the requests created.
+// No line, however malformed, ends the session: every failure becomes an error
+// answer. A session is used by one thread. See README.md "Host protocol".
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "mervox/automation/member_table.h"
+#include "mervox/object.h"
+#include "mervox/variant.h"
+
+namespace mervox::automation::host {
+
+// Longest request line accepted (longer ones get an error answer).
+inline constexpr size_t kMaxLineBytes = 64 * 1024 * 1024;
+
+class Session {
+ public:
+  Session() = default;
+  ~Session();  // puts the system clock back if the session fixed it
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The answer (one line of JSON, without the line break) to one request line.
+  std::string HandleLine(std::string_view line);
+
+ private:
+  // What a request produced; HandleLine puts it into the answer.
+  struct Outcome {
+    nlohmann::ordered_json result;
+    nlohmann::ordered_json byref;    // null when the request has none
+    nlohmann::ordered_json started;  // create: whether OnStartPage ran
+  };
+
+  void Handle(const nlohmann::json& request, Outcome& out);
+  void Create(const nlohmann::json& request, Outcome& out);
+  void MakeDict(const nlohmann::json& request, Outcome& out);
+  void Invoke(const nlohmann::json& request, InvokeKind kind, Outcome& out);
+  void Release(const nlohmann::json& request, Outcome& out);
+  void FixClock(const nlohmann::json& request, Outcome& out);
+
+  ObjectPtr Lookup(const std::string& name) const;
+  std::string NameOf(const ObjectPtr& object);
+  nlohmann::ordered_json ToJson(const Variant& value);
+  Variant FromJson(const nlohmann::json& value) const;
+
+  std::map<std::string, ObjectPtr> objects_;  // by the name a request gave
+  int next_result_ = 1;                       // object results are named "$1", "$2", ...
+  bool clock_fixed_ = false;
+};
+
+// Reads request lines from in until it ends, writing one answer line each to out
+// (a line longer than max_line_bytes gets an error answer). Returns 0, or 1 when
+// out could not be written.
+int RunHost(std::istream& in, std::ostream& out, size_t max_line_bytes = kMaxLineBytes);
+
+}  // namespace mervox::automation::host

@@ -1,0 +1,198 @@
+// The registry's storage and the registration checks.
+#include "mervox/automation/registry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "automation/names.h"
+
+namespace mervox::automation {
+namespace {
+
+struct Registry {
+  std::mutex mutex;                          // guards registration; reads happen after loading
+  std::map<std::string, ClassInfo> classes;  // by folded name
+  std::map<std::string, ModuleInfo> modules;
+  std::vector<std::string> problems;
+};
+
+Registry& TheRegistry() {
+  static Registry* registry = new Registry();  // never destroyed: used until exit
+  return *registry;
+}
+
+template <typename Map>
+std::vector<std::string> NamesOf(const Map& map) {
+  std::vector<std::string> names;
+  for (const auto& [key, info] : map) names.push_back(info.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const MemberInfo* FindIn(const std::vector<MemberInfo>& members, std::string_view name) {
+  for (const MemberInfo& m : members) {
+    if (NamesEqual(m.name, name)) return &m;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string_view ParamTypeName(ParamType type) {
+  switch (type) {
+    case ParamType::kVoid:
+      return "Empty";
+    case ParamType::kString:
+      return "String";
+    case ParamType::kLong:
+      return "Long";
+    case ParamType::kInteger:
+      return "Integer";
+    case ParamType::kBoolean:
+      return "Boolean";
+    case ParamType::kDouble:
+      return "Double";
+    case ParamType::kCurrency:
+      return "Currency";
+    case ParamType::kDate:
+      return "Date";
+    case ParamType::kVariant:
+      return "Variant";
+    case ParamType::kObject:
+      return "Object";
+  }
+  return "Variant";
+}
+
+size_t Callable::RequiredCount() const {
+  size_t n = 0;
+  while (n < params.size() && !params[n].optional) ++n;
+  return n;
+}
+
+const MemberInfo* ClassInfo::Find(std::string_view member) const { return FindIn(members, member); }
+const MemberInfo* ModuleInfo::Find(std::string_view function) const {
+  return FindIn(functions, function);
+}
+
+const ClassInfo* FindClass(std::string_view class_name) {
+  Registry& r = TheRegistry();
+  auto it = r.classes.find(FoldName(class_name));
+  return it == r.classes.end() ? nullptr : &it->second;
+}
+
+const ModuleInfo* FindModule(std::string_view module_name) {
+  Registry& r = TheRegistry();
+  auto it = r.modules.find(FoldName(module_name));
+  return it == r.modules.end() ? nullptr : &it->second;
+}
+
+const ClassInfo* ClassOf(const Object& object) { return FindClass(object.ClassName()); }
+
+std::vector<std::string> ClassNames() { return NamesOf(TheRegistry().classes); }
+std::vector<std::string> ModuleNames() { return NamesOf(TheRegistry().modules); }
+
+std::vector<std::string> RegistrationProblems() {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  return r.problems;
+}
+
+namespace detail {
+
+void ReportProblem(std::string problem) {
+  std::fprintf(stderr, "mervox automation registration: %s\n", problem.c_str());
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  r.problems.push_back(std::move(problem));
+}
+
+void AddClass(ClassInfo info) {
+  Registry& r = TheRegistry();
+  std::string key = FoldName(info.name);
+  std::unique_lock lock(r.mutex);
+  if (r.classes.count(key)) {
+    lock.unlock();
+    ReportProblem("class " + info.name + " registered twice");
+    return;
+  }
+  r.classes.emplace(std::move(key), std::move(info));
+}
+
+void AddModule(ModuleInfo info) {
+  Registry& r = TheRegistry();
+  std::string key = FoldName(info.name);
+  std::unique_lock lock(r.mutex);
+  if (r.modules.count(key)) {
+    lock.unlock();
+    ReportProblem("module " + info.name + " registered twice");
+    return;
+  }
+  r.modules.emplace(std::move(key), std::move(info));
+}
+
+bool ApplyArgs(std::string_view where, Callable& c, const std::vector<Arg>& args) {
+  if (args.empty()) {
+    for (size_t i = 0; i < c.params.size(); ++i) c.params[i].name = "Param" + std::to_string(i + 1);
+    return true;
+  }
+  if (args.size() != c.params.size()) {
+    ReportProblem(std::string(where) + ": " + std::to_string(args.size()) + " Arg names for " +
+                  std::to_string(c.params.size()) + " parameters");
+    return false;
+  }
+  bool seen_optional = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    ParamInfo& p = c.params[i];
+    p.name = args[i].name();
+    p.optional = args[i].optional();
+    if (seen_optional && !p.optional) {
+      ReportProblem(std::string(where) + ": required parameter " + p.name +
+                    " follows an optional one");
+      return false;
+    }
+    seen_optional = seen_optional || p.optional;
+    if (args[i].default_value()) {
+      p.default_value = *args[i].default_value();
+    } else if (p.type == ParamType::kObject) {
+      p.default_value = Variant(ObjectPtr());  // Nothing
+    }
+  }
+  return true;
+}
+
+void AddMember(std::string_view owner, std::vector<MemberInfo>& members, std::string_view name,
+               InvokeKind kind, Callable c) {
+  MemberInfo* member = nullptr;
+  for (MemberInfo& m : members) {
+    if (NamesEqual(m.name, name)) member = &m;
+  }
+  if (!member) {
+    members.push_back(MemberInfo{std::string(name), {}, {}, {}});
+    member = &members.back();
+  }
+  std::optional<Callable>* slot = kind == InvokeKind::kMethod ? &member->method
+                                  : kind == InvokeKind::kGet  ? &member->get
+                                                              : &member->put;
+  bool clash = slot->has_value() || (kind == InvokeKind::kMethod && (member->get || member->put)) ||
+               (kind != InvokeKind::kMethod && member->method);
+  if (clash) {
+    ReportProblem(std::string(owner) + "." + std::string(name) + " registered twice");
+    return;
+  }
+  *slot = std::move(c);
+}
+
+Callable NotImplementedCallable(std::string_view owner, std::string_view name) {
+  Callable c;
+  std::string text = std::string(owner) + "." + std::string(name) + " is not implemented yet";
+  c.thunk = [text](Object*, std::span<Variant>) -> Variant {
+    throw AutomationError(kErrNotImplemented, text);
+  };
+  return c;
+}
+
+}  // namespace detail
+}  // namespace mervox::automation

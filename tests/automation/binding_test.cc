@@ -1,0 +1,311 @@
+// Binding of typed C++ members through the registry, shown on an internal class.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mervox/automation/registry.h"
+#include "mervox/collections.h"
+#include "mervox/error.h"
+#include "mervox/variant.h"
+#include "mervox/web/scripting_context.h"
+
+namespace mervox::automation_test {
+
+// A small class registered only in this test program.
+class Gadget : public Object {
+ public:
+  std::string_view ClassName() const override { return "Gadget"; }
+
+  std::string LastSql;       // public field: get + put
+  const int32_t Serial = 7;  // const field: get only
+
+  std::string Join(const std::string& a, int32_t n, bool flag) {
+    return a + ":" + std::to_string(n) + ":" + (flag ? "T" : "F");
+  }
+  // Doubles n in place, upper-cases s in place.
+  void Twice(int32_t& n, std::string& s) {
+    n *= 2;
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  int16_t Small(int16_t x) const { return x; }
+  double Half(double x) { return x / 2; }
+  Date NextDay(Date d) { return Date{d.oa + 1}; }
+  Variant Echo(const Variant& v) { return v; }
+  std::string Describe(const std::shared_ptr<Dictionary>& dict) {
+    return dict ? "dict:" + std::to_string(dict->Count()) : "nothing";
+  }
+  // Assigns to its by-ref parameter, then fails.
+  void SetThenFail(std::string& out) {
+    out = "assigned";
+    throw AutomationError(5, "failed after assigning");
+  }
+  void Throws() { throw std::runtime_error("boom"); }
+  // Keeps what the request context carried; a cookie "fail" makes it raise.
+  void OnStartPage(const std::shared_ptr<web::ScriptingContext>& context) {
+    const auto& request = context->Request();
+    if (!request) Raise(kErrObjectNotSet);
+    if (request->HasCookie("fail")) throw AutomationError(kErrObjectNotSet, "no start");
+    LastSql = "admin=" + std::string(request->IsAuthenticatedAdministrator() ? "1" : "0") +
+              " ADMIN=" + request->Cookie("admin") +
+              " names=" + std::to_string(request->FormCount()) +
+              " Tick=" + request->FormItem("tick");
+  }
+  int32_t Level() const { return level_; }
+  void SetLevel(int32_t level) { level_ = level; }
+
+ private:
+  int32_t level_ = 0;
+};
+
+}  // namespace mervox::automation_test
+
+MERVOX_REGISTER_CLASS_TYPE(mervox::automation_test::Gadget, Gadget) {
+  using mervox::automation_test::Gadget;
+  cls.Factory([] { return std::make_shared<Gadget>(); });
+  cls.Property("LastSql", &Gadget::LastSql);
+  cls.Method("Join", &Gadget::Join,
+             {Arg("a"), Arg("n").Default(Variant(int32_t{5})), Arg("flag").Optional()});
+  cls.Method("Twice", &Gadget::Twice, {Arg("n"), Arg("s")});
+  cls.Method("Small", &Gadget::Small);
+  cls.Method("Half", &Gadget::Half, {Arg("x")});
+  cls.Method("NextDay", &Gadget::NextDay, {Arg("d")});
+  cls.Method("Echo", &Gadget::Echo, {Arg("v").Optional()});
+  cls.Method("Describe", &Gadget::Describe, {Arg("dict")});
+  cls.Getter("Level", &Gadget::Level);
+  cls.Putter("Level", &Gadget::SetLevel, {Arg("value")});
+  cls.Property("Serial", &Gadget::Serial);
+  cls.Method("SetThenFail", &Gadget::SetThenFail, {Arg("out")});
+  cls.Method("Throws", &Gadget::Throws);
+  cls.Method("Shout", [](Gadget& g, const std::string& s) { return g.LastSql + s + "!"; },
+             {Arg("s")});
+  cls.NotImplemented("Later", 2);
+  cls.Method("OnStartPage", &Gadget::OnStartPage, {Arg("PassedScriptingContext")});
+}
+
+namespace {
+// Replaces each character of s by "*" and returns how many there were.
+int32_t Mask(std::string& s) {
+  int32_t n = static_cast<int32_t>(s.size());
+  s.assign(s.size(), '*');
+  return n;
+}
+}  // namespace
+
+MERVOX_REGISTER_MODULE(gadgetmod) {
+  mod.Function("Mask", &Mask, {Arg("s")});
+  mod.Function("Add", [](int32_t a, int32_t b) { return a + b; }, {Arg("a"), Arg("b").Optional()});
+}
+
+namespace mervox::automation_test {
+namespace {
+
+using automation::Arg;
+using automation::CreateObject;
+using automation::Invoke;
+using automation::InvokeFunction;
+using automation::InvokeKind;
+
+// The error number that f raises (0 for none).
+int ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const AutomationError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class BindingTest : public ::testing::Test {
+ protected:
+  Variant Call(std::string_view name, std::vector<Variant> args = {}) {
+    return Invoke(gadget_, name, InvokeKind::kMethod, args);
+  }
+  int CallError(std::string_view name, std::vector<Variant> args = {},
+                InvokeKind kind = InvokeKind::kMethod) {
+    return ErrorOf([&] { Invoke(gadget_, name, kind, args); });
+  }
+
+  ObjectPtr gadget_ = CreateObject("mervox170100.Gadget");
+};
+
+TEST(RegistryTest, EveryRegistrationIsWellFormed) {
+  for (const std::string& problem : automation::RegistrationProblems()) {
+    if (problem.rfind("MistakeProbe", 0) == 0) continue;  // made on purpose below
+    ADD_FAILURE() << problem;
+  }
+}
+
+// Invoke finds a class's table through ClassName(), so a creatable class must
+// answer the name it is registered under.
+TEST(RegistryTest, CreatableClassesAnswerTheirRegisteredName) {
+  for (const std::string& name : automation::ClassNames()) {
+    const automation::ClassInfo* info = automation::FindClass(name);
+    if (!info->factory) continue;
+    ObjectPtr object = CreateObject(std::string(automation::kProgIdPrefix) + name);
+    EXPECT_EQ(automation::ClassOf(*object), info) << name << " says " << object->ClassName();
+  }
+}
+
+TEST(RegistryTest, MistakesAreReportedAndTheMemberLeftOut) {
+  automation::ClassBuilder<Gadget> builder("MistakeProbe");
+  builder.Method("Join", &Gadget::Join, {Arg("a")});  // 1 name, 3 params
+  builder.Method("Twice", &Gadget::Twice,
+                 {Arg("n").Optional(), Arg("s")});  // required after optional
+  builder.Method("Half", &Gadget::Half);
+  builder.Getter("Half", &Gadget::Level);  // a method and a property of one name
+  automation::ClassInfo info = builder.Release();
+  ASSERT_EQ(info.members.size(), 1u);
+  EXPECT_EQ(info.members[0].name, "Half");
+  EXPECT_FALSE(info.members[0].get.has_value());
+  int probes = 0;
+  for (const std::string& problem : automation::RegistrationProblems()) {
+    probes += problem.rfind("MistakeProbe", 0) == 0;
+  }
+  EXPECT_EQ(probes, 3);
+}
+
+TEST(RegistryTest, CreateObjectByProgIdWithoutRegardToCase) {
+  EXPECT_EQ(CreateObject("MERVOX170100.gadget")->ClassName(), "Gadget");
+  for (const char* progid : {"Gadget", "mervox170100.", "mervox170100.Nope", "other.Gadget",
+                             "mervox170100.Dictionary" /* not creatable */}) {
+    EXPECT_EQ(ErrorOf([&] { CreateObject(progid); }), kErrCannotCreate) << progid;
+  }
+}
+
+TEST(RegistryTest, MembersKeepTheRegistrationOrder) {
+  const automation::ClassInfo* info = automation::FindClass("gadget");
+  ASSERT_NE(info, nullptr);
+  std::vector<std::string> names;
+  for (const auto& m : info->members) names.push_back(m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"LastSql", "Join", "Twice", "Small", "Half", "NextDay",
+                                             "Echo", "Describe", "Level", "Serial", "SetThenFail",
+                                             "Throws", "Shout", "Later", "OnStartPage"}));
+  const auto& join = *info->Find("JOIN")->method;
+  ASSERT_EQ(join.params.size(), 3u);
+  EXPECT_EQ(join.params[1].name, "n");
+  EXPECT_EQ(join.params[1].type, automation::ParamType::kLong);
+  EXPECT_EQ(join.RequiredCount(), 1u);
+  EXPECT_TRUE(info->Find("twice")->method->params[0].by_ref);
+  EXPECT_FALSE(join.params[0].by_ref);  // const std::string&
+}
+
+struct CoercionCase {
+  const char* member;
+  std::vector<Variant> args;
+  Variant result;  // when error is 0
+  int error;
+};
+
+TEST_F(BindingTest, CoercesArgumentsToTheParameterTypes) {
+  const std::vector<CoercionCase> cases = {
+      {"Join", {Variant("x"), Variant("12"), Variant(1.0)}, Variant("x:12:T"), 0},
+      {"Join", {Variant(int16_t{3}), Variant(2.5), Variant("false")}, Variant("3:2:F"), 0},
+      {"Join", {Variant(true), Variant(3.5), Variant("TRUE")}, Variant("True:4:T"), 0},
+      {"Join", {Variant("x"), Variant("abc")}, Variant(), kErrTypeMismatch},
+      {"Join", {Variant("x"), Variant(3e9)}, Variant(), kErrOverflow},
+      {"Join", {Variant::Null()}, Variant(), kErrInvalidNull},
+      {"Join", {Variant("x"), Variant(1), Variant("maybe")}, Variant(), kErrTypeMismatch},
+      {"Small", {Variant("-32768")}, Variant(int16_t{-32768}), 0},
+      {"Small", {Variant(int32_t{40000})}, Variant(), kErrOverflow},
+      {"Half", {Variant("2.5")}, Variant(1.25), 0},
+      {"Half", {Variant(true)}, Variant(-0.5), 0},
+      {"NextDay", {Variant("2024-01-31")}, Variant(MakeDate(2024, 2, 1)), 0},
+      {"NextDay", {Variant("soon")}, Variant(), kErrTypeMismatch},
+      {"Echo", {Variant(int16_t{5})}, Variant(int16_t{5}), 0},  // Variant: as is
+      {"Echo", {Variant::Null()}, Variant::Null(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " case " + std::to_string(&c - cases.data()));
+    if (c.error) {
+      EXPECT_EQ(CallError(c.member, c.args), c.error);
+    } else {
+      EXPECT_EQ(Call(c.member, c.args), c.result);
+    }
+  }
+}
+
+TEST_F(BindingTest, OmittedOptionalParametersTakeTheirDefaults) {
+  EXPECT_EQ(Call("Join", {Variant("x")}), Variant("x:5:F"));  // Default(5), Optional() -> False
+  EXPECT_EQ(Call("Join", {Variant("x"), Variant(1)}), Variant("x:1:F"));
+  EXPECT_EQ(Call("Echo"), Variant());  // an optional Variant arrives Empty
+}
+
+TEST_F(BindingTest, WrongArgumentCountRaises450) {
+  EXPECT_EQ(CallError("Join"), kErrWrongArgCount);
+  EXPECT_EQ(CallError("Join", {Variant("a"), Variant(1), Variant(true), Variant(1)}),
+            kErrWrongArgCount);
+  EXPECT_EQ(CallError("Twice", {Variant(1)}), kErrWrongArgCount);
+  EXPECT_EQ(CallError("Later", {Variant(1)}), kErrWrongArgCount);
+}
+
+TEST_F(BindingTest, ByRefArgumentsAreWrittenBackAsTheParameterType) {
+  std::vector<Variant> args = {Variant("21"), Variant("ab")};
+  EXPECT_EQ(Invoke(gadget_, "Twice", InvokeKind::kMethod, args), Variant());
+  EXPECT_EQ(args[0], Variant(int32_t{42}));  // the String "21" comes back as a Long
+  EXPECT_EQ(args[1], Variant("AB"));
+
+  std::vector<Variant> by_value = {Variant(int32_t{7})};
+  Invoke(gadget_, "Join", InvokeKind::kMethod, by_value);
+  EXPECT_EQ(by_value[0], Variant(int32_t{7}));  // const std::string&: untouched
+}
+
+TEST_F(BindingTest, ByRefArgumentsAreWrittenBackWhenTheMemberRaises) {
+  std::vector<Variant> args = {Variant("before")};
+  EXPECT_EQ(ErrorOf([&] { Invoke(gadget_, "SetThenFail", InvokeKind::kMethod, args); }), 5);
+  EXPECT_EQ(args[0], Variant("assigned"));
+}
+
+TEST_F(BindingTest, PropertiesOfFieldsAndAccessors) {
+  Invoke(gadget_, "lastsql", InvokeKind::kPut, {Variant(int32_t{5})});
+  EXPECT_EQ(Invoke(gadget_, "LASTSQL", InvokeKind::kGet), Variant("5"));
+  EXPECT_EQ(std::dynamic_pointer_cast<Gadget>(gadget_)->LastSql, "5");
+
+  Invoke(gadget_, "Level", InvokeKind::kPut, {Variant("3")});
+  EXPECT_EQ(Invoke(gadget_, "Level", InvokeKind::kGet), Variant(int32_t{3}));
+  EXPECT_EQ(Call("Level"), Variant(int32_t{3}));  // a property read with call syntax
+
+  EXPECT_EQ(Invoke(gadget_, "Serial", InvokeKind::kGet), Variant(int32_t{7}));
+  EXPECT_EQ(CallError("Serial", {Variant(1)}, InvokeKind::kPut), kErrNoSuchMember);  // const
+  EXPECT_EQ(CallError("Join", {Variant("a")}, InvokeKind::kPut), kErrNoSuchMember);
+  EXPECT_EQ(Invoke(gadget_, "Small", InvokeKind::kGet, {Variant(2)}), Variant(int16_t{2}));
+}
+
+TEST_F(BindingTest, UnknownMembersAndMissingObjects) {
+  EXPECT_EQ(CallError("NoSuchThing"), kErrNoSuchMember);
+  EXPECT_EQ(ErrorOf([] { Invoke(nullptr, "Join", InvokeKind::kMethod); }), kErrObjectNotSet);
+  EXPECT_EQ(
+      ErrorOf([] { Invoke(std::make_shared<MemoryAppDictionary>(), "Join", InvokeKind::kMethod); }),
+      kErrNoSuchMember);
+}
+
+TEST_F(BindingTest, ObjectParameters) {
+  auto dict = std::make_shared<Dictionary>();
+  dict->Add("k", Variant(1));
+  EXPECT_EQ(Call("Describe", {Variant(dict)}), Variant("dict:1"));
+  EXPECT_EQ(Call("Describe", {Variant(ObjectPtr())}), Variant("nothing"));
+  EXPECT_EQ(CallError("Describe", {Variant()}), kErrTypeMismatch);
+  EXPECT_EQ(CallError("Describe", {Variant("dict")}), kErrTypeMismatch);
+  EXPECT_EQ(CallError("Describe", {Variant(std::make_shared<Collection>())}), kErrTypeMismatch);
+}
+
+TEST_F(BindingTest, OtherFailuresBecomeAutomationErrors) {
+  EXPECT_EQ(CallError("Throws"), 51);
+  EXPECT_EQ(CallError("Later", {Variant(1), Variant(2)}), kErrNotImplemented);
+  EXPECT_EQ(Call("Shout", {Variant("hey")}), Variant("hey!"));  // a bound lambda
+}
+
+TEST(ModuleTest, FunctionsBindLikeMethods) {
+  std::vector<Variant> args = {Variant("abc")};
+  EXPECT_EQ(InvokeFunction("GADGETMOD", "mask", args), Variant(int32_t{3}));
+  EXPECT_EQ(args[0], Variant("***"));
+  std::vector<Variant> sum = {Variant("2")};
+  EXPECT_EQ(InvokeFunction("gadgetmod", "Add", sum), Variant(int32_t{2}));
+  std::vector<Variant> none;
+  EXPECT_EQ(ErrorOf([&] { InvokeFunction("gadgetmod", "Nope", none); }), kErrNoSuchMember);
+  EXPECT_EQ(ErrorOf([&] { InvokeFunction("nomodule", "Mask", none); }), kErrNoSuchMember);
+}
+
+}  // namespace
+}  // namespace mervox::automation_test

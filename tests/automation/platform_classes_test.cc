@@ -1,0 +1,65 @@
+// The member tables of the platform's own objects, reached late-bound.
+#include <gtest/gtest.h>
+
+#include "mervox/automation/registry.h"
+#include "mervox/collections.h"
+#include "mervox/web/scripting_context.h"
+
+namespace mervox::automation_test {
+namespace {
+
+using automation::Invoke;
+using automation::InvokeKind;
+
+int ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const AutomationError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(PlatformClassesTest, DictionaryAndCollection) {
+  ObjectPtr dict = std::make_shared<Dictionary>();
+  Invoke(dict, "Add", InvokeKind::kMethod, {Variant("a"), Variant(int16_t{1})});
+  Invoke(dict, "Item", InvokeKind::kPut, {Variant("b"), Variant("two")});
+  EXPECT_EQ(Invoke(dict, "Count", InvokeKind::kGet), Variant(int32_t{2}));
+  EXPECT_EQ(Invoke(dict, "item", InvokeKind::kGet, {Variant("a")}), Variant(int16_t{1}));
+  EXPECT_EQ(ErrorOf([&] {
+              Invoke(dict, "Add", InvokeKind::kMethod, {Variant("a"), Variant()});
+            }),
+            kErrDuplicateKey);
+
+  ObjectPtr coll = std::make_shared<Collection>();
+  Invoke(coll, "Add", InvokeKind::kMethod, {Variant("first")});
+  Invoke(coll, "Add", InvokeKind::kMethod, {Variant("second"), Variant("K")});
+  EXPECT_EQ(Invoke(coll, "Item", InvokeKind::kMethod, {Variant(int32_t{1})}), Variant("first"));
+  EXPECT_EQ(Invoke(coll, "Item", InvokeKind::kMethod, {Variant("k")}), Variant("second"));
+  Invoke(coll, "Remove", InvokeKind::kMethod, {Variant("K")});
+  Invoke(coll, "Remove", InvokeKind::kMethod, {Variant(int16_t{1})});
+  EXPECT_EQ(Invoke(coll, "Count", InvokeKind::kGet), Variant(int32_t{0}));
+  EXPECT_EQ(ErrorOf([&] { Invoke(coll, "Item", InvokeKind::kMethod, {Variant(int32_t{1})}); }),
+            kErrOutOfRange);
+}
+
+TEST(PlatformClassesTest, AppDictionaryAndRequest) {
+  auto app = std::make_shared<MemoryAppDictionary>();
+  app->Set("globalShowLabel", Variant("1"));
+  EXPECT_EQ(Invoke(app, "Item", InvokeKind::kGet, {Variant("globalShowLabel")}), Variant("1"));
+  EXPECT_EQ(Invoke(app, "Exists", InvokeKind::kMethod, {Variant("nope")}), Variant(false));
+
+  auto request = std::make_shared<web::Request>();
+  request->SetCookie("ADMIN", "True");
+  request->AddFormField("x", "1");
+  request->AddFormField("X", "2");
+  ObjectPtr context = std::make_shared<web::ScriptingContext>(request);
+  Variant got = Invoke(context, "Request", InvokeKind::kGet);
+  ASSERT_TRUE(got.IsObject());
+  EXPECT_EQ(Invoke(got.AsObject(), "Cookies", InvokeKind::kGet, {Variant("admin")}),
+            Variant("True"));
+  EXPECT_EQ(Invoke(got.AsObject(), "Form", InvokeKind::kGet, {Variant("x")}), Variant("1, 2"));
+}
+
+}  // namespace
+}  // namespace mervox::automation_test

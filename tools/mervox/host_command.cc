@@ -1,0 +1,60 @@
+// `mervox host` and `mervox init-db`.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "automation/host_session.h"
+#include "commands.h"
+#include "mervox/db/connection.h"
+#include "mervox/error.h"
+
+namespace mervox::tool {
+
+int RunHostCommand(const std::vector<std::string>& args) {
+  if (!args.empty()) {
+    std::fputs("usage: mervox host   (requests on stdin)\n", stderr);
+    return 2;
+  }
+  std::ios::sync_with_stdio(false);
+  return automation::host::RunHost(std::cin, std::cout);
+}
+
+int RunInitDbCommand(const std::vector<std::string>& args) {
+  std::string path;
+  bool with_demo = true;
+  for (const std::string& arg : args) {
+    if (arg == "--no-demo") {
+      with_demo = false;
+    } else if (path.empty() && !arg.empty() && arg[0] != '-') {
+      path = arg;
+    } else {
+      path.clear();
+      break;
+    }
+  }
+  if (path.empty()) {
+    std::fputs("usage: mervox init-db PATH [--no-demo]\n", stderr);
+    return 2;
+  }
+  std::error_code ec;
+  auto status = std::filesystem::symlink_status(path, ec);
+  if (ec && status.type() != std::filesystem::file_type::not_found) {
+    std::fprintf(stderr, "mervox init-db: cannot check %s: %s\n", path.c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+  if (std::filesystem::exists(status)) {
+    std::fprintf(stderr, "mervox init-db: %s already exists; not overwritten\n", path.c_str());
+    return 1;
+  }
+  try {
+    db::CreateEmbeddedDatabase(path, with_demo);
+  } catch (const AutomationError& e) {
+    std::fprintf(stderr, "mervox init-db: error %d: %s\n", e.number(), e.description().c_str());
+    return 1;
+  }
+  std::printf("created %s%s\n", path.c_str(), with_demo ? "" : " (no demo data)");
+  return 0;
+}
+
+}  // namespace mervox::tool
