@@ -1,7 +1,9 @@
 // The module `general`: the thread's page context, the database helpers through
 // which single statements, single values and new identity keys reach the
 // database, the setting and label lookups, and the small text helpers. All of
-// it runs on the calling thread and uses only that thread's PageContext.
+// it runs on the calling thread and uses only that thread's PageContext; no
+// function locks anything, and objects of the library are not shared between
+// threads.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,8 @@ class Connection;
 namespace mervox {
 
 // The per-thread record shared by every object of the library on one thread.
-// It starts empty/False/0 and is never reset by the library.
+// It starts empty/False/0 and is never reset by the library: a value written
+// while one request runs stays for every later request on the same thread.
 struct PageContext {
   std::string ConnectionString;
   bool DebugMode = false;
@@ -38,24 +41,59 @@ void ResetPageContext();
 
 namespace general {
 
-// Database helpers. A non-empty connectionString replaces the context's.
+// --- database helpers ------------------------------------------------------
+// Each call opens its own connection with PageContext.ConnectionString and
+// closes it before returning. A non-empty connectionString first replaces the
+// context's, and stays replaced even when the call then fails.
+
+// Runs sql (one statement or a batch). Returns Empty. A connection that cannot
+// open or a failing statement raises (statements before it stay done).
 Variant ExecuteSql(const std::string& sql, const std::string& connectionString);
+// The first column of the first row as text with surrounding spaces removed
+// (numbers and dates as CStr gives them), or Boolean False for no row, Null or a
+// blank text. Failures raise as in ExecuteSql.
 Variant GetSqlValue(const std::string& sql, const std::string& connectionString);
+// As GetSqlValue, with "" in place of False.
 std::string GetSqlText(const std::string& sql, const std::string& connectionString);
+// Runs "SET NOCOUNT ON" CR LF sql CR LF "SELECT SCOPE_IDENTITY() as IDENT" and
+// returns the column IDENT (the new key; Null when nothing was inserted), or
+// Boolean False when the batch fails. A connection that cannot open raises.
 Variant ExecuteReturnIdentity(const std::string& sql, const std::string& connectionString);
+// A copy of PageContext.ConnectionString.
 std::string GetConnectionString();
 
-// Settings and labels.
+// --- settings and labels ---------------------------------------------------
+
+// The setting key of web_config converted by valueType: 1 Integer (0 when
+// missing), 2 Date (zero date), 3 text (""; a Boolean False also gives ""),
+// 4 Boolean (False), any other the value as found (False when missing). The
+// settings dictionary is used unless AdminMode; an item "" or Null counts as
+// missing. Conversion errors (13, 6) and database errors raise.
 Variant GetWebConfig(const std::string& key, int16_t valueType);
+// The text of label (area, label) for PageContext.TextSetId: "[/BLANK]" gives "",
+// a missing or blank text gives defaultText. In label-edit mode the label is
+// registered in web_text once and the text shows "(area/label)" and its
+// placeholders. Database errors raise.
 Variant GetWebText(const std::string& area, const std::string& label,
                    const std::string& defaultText);
 
-// Text helpers.
+// --- text helpers ----------------------------------------------------------
+
+// HTML entities for " & < > and every character whose ANSI code is below 32 or
+// above 127 ("&#233;"); the pair U+00C2 U+00A0 first becomes one space. The single
+// quote stays. Not idempotent.
 std::string HtmlEncode(const std::string& text);
+// Every "'" doubled; nothing else changes.
 std::string SqlQuote(const std::string& text);
+// The characters "0".."9" of text, in order ("" when none).
 std::string DigitsOnly(const std::string& text);
+// The fewest whole copies of key that are longer than text (UTF-16 units).
+// An empty key raises error 5.
 std::string RepeatKeyToLength(const std::string& text, const std::string& key);
+// Whether mask AND bit is not 0.
 bool BitTest(int16_t mask, int16_t bit);
+// Not "", an "@" at position 2 or later, a "." after that "@", and 2 or 3
+// characters after the last ".". Nothing else is tested.
 bool IsValidEmail(const std::string& email);
 
 }  // namespace general
