@@ -1,0 +1,339 @@
+// FormValidator against a real embedded database: Commit, IsValid and ClearData.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mervox/clock.h"
+#include "mervox/db/connection.h"
+#include "mervox/error.h"
+#include "mervox/form_validator.h"
+#include "mervox/general.h"
+#include "mervox/web/scripting_context.h"
+#include "support/db_fixture.h"
+
+namespace mervox {
+namespace {
+
+using Post = std::vector<std::pair<std::string, std::string>>;
+
+// A fresh embedded database in the page context and a fixed clock.
+class FormStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPageContext();
+    CurrentPageContext().ConnectionString = db_.connection_string();
+  }
+  void TearDown() override { ResetPageContext(); }
+
+  // A validator on the posted fields, with security number 5.
+  std::shared_ptr<FormValidator> Checker(const Post& post, int32_t securita = 5) {
+    auto request = std::make_shared<web::Request>();
+    for (const auto& [name, value] : post) request->AddFormField(name, value);
+    auto checker = std::make_shared<FormValidator>();
+    checker->OnStartPage(std::make_shared<web::ScriptingContext>(request));
+    checker->Securita(securita);
+    return checker;
+  }
+
+  // The reason IsValid gives, or "pass".
+  std::string Check(const Post& post, int32_t securita = 5) {
+    Variant reason = std::string("unchanged");
+    if (Checker(post, securita)->IsValid(reason)) {
+      EXPECT_EQ(CStr(reason), "unchanged");
+      return "pass";
+    }
+    return CStr(reason);
+  }
+
+  int64_t Rows(const std::string& table, const std::string& guid) {
+    return CLng(general::GetSqlValue(
+        "SELECT COUNT(*) FROM " + table + " WHERE FormGuid = '" + guid + "'", ""));
+  }
+
+  testing::FixedClockScope clock_{MakeDate(2024, 3, 19, 10, 30)};
+  testing::TempDatabase db_{/*with_demo_data=*/false};
+};
+
+// The shared round trip: a locked single value, two locked ticked boxes, a
+// locked+writeable pair and a writeable-only name.
+class RoundTripTest : public FormStoreTest {
+ protected:
+  void SetUp() override {
+    FormStoreTest::SetUp();
+    FormValidator form;
+    form.Securita(5);
+    form.Hidden("Title", "Title", "Dr");
+    form.Control("checkbox", "Hon", "Hon", "", Variant("A"), true, true);
+    form.Control("checkbox", "Hon", "Hon", "", Variant("B"), true, true);
+    form.Readonly("Pair", "P1");
+    form.Writeable("Pair");
+    form.Writeable("Notes");
+    form.Commit();
+    guid_ = form.sFormGuid;
+  }
+
+  // The exact post, with one field's values replaced.
+  Post PostWith(const std::string& name, const std::vector<std::string>& values) {
+    Post base = {{"FormGuid", guid_},   {"Title", "Dr"}, {"Hon_checkbox", "A"},
+                 {"Hon_checkbox", "B"}, {"Pair", "P1"},  {"Pair", "free text"},
+                 {"Notes", "anything"}};
+    Post post;
+    bool placed = false;
+    for (const auto& field : base) {
+      if (field.first != name) {
+        post.push_back(field);
+      } else if (!placed) {
+        for (const auto& v : values) post.emplace_back(name, v);
+        placed = true;
+      }
+    }
+    if (!placed) {
+      for (const auto& v : values) post.emplace_back(name, v);
+    }
+    return post;
+  }
+
+  std::string guid_;
+};
+
+TEST_F(RoundTripTest, PostedFormsAreCheckedAgainstTheRegistration) {
+  struct Case {
+    std::string field;
+    std::vector<std::string> values;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"", {}, "pass"},
+      {"Title", {"Mr"}, "Title Mr (single)"},
+      {"Title", {" Dr"}, "Title  Dr (single)"},  // single values are not trimmed
+      {"Title", {"dr"}, "Title dr (single)"},
+      {"Title", {}, "Title  (single)"},
+      {"Hon_checkbox", {"B", "A"}, "pass"},
+      {"Hon_checkbox", {" A ", "B"}, "pass"},
+      {"Hon_checkbox", {"A"}, "Hon_checkbox (multi - Found:1 Amount:2 )"},
+      {"Hon_checkbox", {"A", "C"}, "Hon_checkbox (multi - Found:1 Amount:2 )"},
+      {"Hon_checkbox", {"A", "B", "C"}, "Hon_checkbox (multi - Found:2 Amount:2 )"},
+      {"Hon_checkbox", {"A", "B", "", ""}, "pass"},
+      {"Hon_checkbox", {"A,B"}, "pass"},
+      {"Hon", {"X"}, "pass"},  // the disabled boxes themselves are never registered
+      {"Pair", {"other", "P1"}, "pass"},
+      {"Pair", {"P1", "x", "y"}, "pass"},  // the writeable half may carry anything
+      {"Pair", {"x", "y", "P1"}, "Pair (multi - Found:0 Amount:1 )"},
+      {"Pair", {}, "Pair (multi - Found:0 Amount:1 )"},
+      {"Notes", {}, "pass"},
+      {"Notes", {"a", "b", "c"}, "pass"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Check(PostWith(c.field, c.values)), c.expected) << c.field;
+  }
+}
+
+TEST_F(RoundTripTest, GuidAndSecurityFailures) {
+  struct Case {
+    Post post;
+    int32_t securita;
+    std::string expected;
+  };
+  std::string lower = guid_;
+  for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::vector<Case> cases = {
+      {PostWith("FormGuid", {}), 5, "Invalid FormGuid"},
+      {{{"FormGuid", lower}}, 5, "Invalid FormGuid"},
+      {{{"FormGuid", guid_ + "x"}}, 5, "Invalid FormGuid"},
+      {{{"FormGuid", "x" + guid_}}, 5, "Invalid FormGuid"},
+      {{{"FormGuid", guid_}, {"FormGuid", guid_}}, 5, "Invalid FormGuid"},
+      {{{"FormGuid", guid_ + "' OR '1'='1"}}, 5, "Invalid FormGuid"},
+      {{{"FormGuid", "0000000,-0000-0000-0000-000000000000"}}, 5, "Invalid FormGuid"},
+      {{{"FormGuid", "00000000-0000-0000-0000-000000000000"}}, 5, "FormGuid Not Found"},
+      {PostWith("", {}), 6, "FormGuid Not Found"},
+      {PostWith("", {}), 5, "pass"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Check(c.post, c.securita), c.expected) << (c.post.empty() ? "" : c.post[0].second);
+  }
+}
+
+TEST_F(RoundTripTest, ARejectedGuidLeavesTheValidatorsGuid) {
+  auto checker = Checker({{"FormGuid", guid_ + " "}});
+  const std::string own = checker->sFormGuid;
+  Variant reason;
+  EXPECT_FALSE(checker->IsValid(reason));
+  EXPECT_EQ(checker->sFormGuid, own);
+
+  checker = Checker(PostWith("", {}));
+  EXPECT_TRUE(checker->IsValid());
+  EXPECT_EQ(checker->sFormGuid, guid_);
+  EXPECT_EQ(checker->FieldCount(), 0);
+}
+
+TEST_F(RoundTripTest, TheCheckIsOffWithoutSecurityNumberOrWithoutPost) {
+  ResetPageContext();  // no database: nothing below may reach it
+  EXPECT_EQ(Check({}, 5), "pass");
+  EXPECT_EQ(Check({{"Title", "Mr"}}, 0), "pass");
+  EXPECT_EQ(Check({{"FormGuid", "junk"}}, 0), "pass");
+
+  auto strict = Checker({{"Title", "Mr"}}, 0);
+  strict->bAcceptNoSecurita = true;
+  Variant reason;
+  EXPECT_FALSE(strict->IsValid(reason));
+  EXPECT_EQ(CStr(reason), "Invalid FormGuid");
+}
+
+TEST_F(FormStoreTest, IsValidWithoutRequestFails) {
+  FormValidator v;
+  v.Securita(5);
+  Variant reason;
+  try {
+    v.IsValid(reason);
+    FAIL() << "no error";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.number(), kErrObjectNotSet);
+  }
+}
+
+TEST_F(FormStoreTest, CommitWritesFieldRowsBeforeTheFormRow) {
+  FormValidator form;
+  form.sFormGuid = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
+  form.Securita(5);
+  form.Readonly("Surname", "O'Neil");
+  form.Writeable("Email");
+  db::TapStart();
+  form.Commit();
+  std::vector<std::string> sent;
+  for (const auto& e : db::TapEntries()) sent.push_back(e.sql);
+  db::TapStop();
+  const std::string g = "'3F2504E0-4F89-41D3-9A0C-0305E82C3301'";
+  EXPECT_EQ(sent, (std::vector<std::string>{
+                      "DELETE FROM FormValidator WHERE FormGuid = " + g + " ",
+                      "DELETE FROM FormValidatorData WHERE FormGuid = " + g + " ",
+                      "INSERT INTO FormValidatorData (FormGuid, Name, Value, IsReadonly, "
+                      "InsertedDateTime) VALUES (" +
+                          g + ", 'Surname', 'O''Neil', 1, GETDATE()) ",
+                      "INSERT INTO FormValidatorData (FormGuid, Name, Value, IsReadonly, "
+                      "InsertedDateTime) VALUES (" +
+                          g + ", 'Email', '', 0, GETDATE()) ",
+                      "INSERT INTO FormValidator (FormGuid, Securita, InsertedDateTime) VALUES (" +
+                          g + ", 5, GETDATE()) ",
+                  }));
+}
+
+TEST_F(FormStoreTest, ASecondCommitReplacesTheFirst) {
+  FormValidator form;
+  form.Securita(5);
+  form.Readonly("Title", "Dr");
+  form.Commit();
+  form.Readonly("Town", "Leeds");
+  form.Commit();
+  EXPECT_EQ(Rows("FormValidator", form.sFormGuid), 1);
+  EXPECT_EQ(Rows("FormValidatorData", form.sFormGuid), 2);
+  // Duplicated rows would make Title a group of two and fail this post.
+  EXPECT_EQ(Check({{"FormGuid", form.sFormGuid}, {"Title", "Dr"}, {"Town", "Leeds"}}), "pass");
+}
+
+TEST_F(FormStoreTest, ACommitThatFailsPartWayLeavesNoFormToFind) {
+  FormValidator form;
+  form.Securita(5);
+  form.Readonly("Title", "Dr");
+  form.Readonly("boom", "x");
+  form.Readonly("Town", "Leeds");
+  {
+    // A trigger that rejects the second field row.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db_.path().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER boom BEFORE INSERT ON FormValidatorData "
+                           "WHEN NEW.Name = 'boom' BEGIN SELECT RAISE(ABORT, 'boom'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  EXPECT_THROW(form.Commit(), AutomationError);
+  EXPECT_EQ(Check({{"FormGuid", form.sFormGuid}, {"Title", "Dr"}}), "FormGuid Not Found");
+}
+
+TEST_F(FormStoreTest, QuotesAndNonAsciiValuesRoundTrip) {
+  FormValidator form;
+  form.Securita(5);
+  const std::string surname = "O'Neil";
+  const std::string town = "Zürich – 東京 😀";
+  form.Hidden("Surname", "Surname", surname);
+  form.Control("text", "Town", "Town", "", Variant(town), true);
+  form.Hidden("Quotes", "Quotes", "''");
+  form.Commit();
+  const std::string g = form.sFormGuid;
+  EXPECT_EQ(Check({{"FormGuid", g}, {"Surname", surname}, {"Town", town}, {"Quotes", "''"}}),
+            "pass");
+  EXPECT_EQ(Check({{"FormGuid", g}, {"Surname", "O''Neil"}, {"Town", town}, {"Quotes", "''"}}),
+            "Surname O''Neil (single)");
+  EXPECT_EQ(
+      Check({{"FormGuid", g}, {"Surname", surname}, {"Town", "Zurich – 東京 😀"}, {"Quotes", "''"}}),
+      "Town Zurich – 東京 😀 (single)");
+}
+
+TEST_F(FormStoreTest, LongValuesAreComparedOnTheirFirst8000Units) {
+  FormValidator form;
+  form.Securita(5);
+  const std::string long_value = std::string(7999, 'a') + "ü" + "tail";
+  form.Hidden("Long", "Long", long_value);
+  form.Commit();
+  EXPECT_EQ(Check({{"FormGuid", form.sFormGuid}, {"Long", long_value}}), "pass");
+  EXPECT_EQ(Check({{"FormGuid", form.sFormGuid}, {"Long", std::string(7999, 'a') + "ü"}}), "pass");
+  EXPECT_NE(Check({{"FormGuid", form.sFormGuid}, {"Long", std::string(8000, 'a')}}), "pass");
+}
+
+TEST_F(FormStoreTest, LockedBoxesCannotBeTickedOrChangedByAPost) {
+  FormValidator form;
+  form.Securita(5);
+  form.Control("radio", "Gender", "Gender", "", Variant("M"), true, true);
+  form.Control("radio", "Gender", "Gender", "", Variant("F"), true, false);
+  form.Control("Checkbox", "Opt", "Opt", "", Variant("Y"), true, false);
+  form.Control("Checkbox", "Mail", "Mail", "", Variant("Y"), true, true);
+  form.Commit();
+  const std::string g = form.sFormGuid;
+  struct Case {
+    Post post;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{{"FormGuid", g}, {"Gender_radio", "M"}, {"Mail_checkbox", "Y"}}, "pass"},
+      {{{"FormGuid", g}, {"Gender_radio", "M"}, {"Mail_checkbox", "Y"}, {"Gender", "F"}},
+       "Gender F (single)"},
+      {{{"FormGuid", g}, {"Gender_radio", "F"}, {"Mail_checkbox", "Y"}}, "Gender_radio F (single)"},
+      {{{"FormGuid", g}, {"Gender_radio", "M"}, {"Mail_checkbox", "Y"}, {"Opt", "Y"}},
+       "Opt Y (single)"},
+      {{{"FormGuid", g}, {"Gender_radio", "M"}}, "Mail_checkbox  (single)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Check(c.post), c.expected);
+}
+
+TEST_F(FormStoreTest, ClearDataPurgesByCalendarDay) {
+  auto commit_at = [&](Date when) {
+    clock_.Set(when);
+    FormValidator form;
+    form.Securita(5);
+    form.Readonly("Title", "Dr");
+    form.Commit();
+    return form.sFormGuid;
+  };
+  const std::string day16 = commit_at(MakeDate(2024, 3, 16, 12, 0));
+  const std::string day17 = commit_at(MakeDate(2024, 3, 17, 23, 59, 59));
+  const std::string day18 = commit_at(MakeDate(2024, 3, 18, 0, 0, 1));
+  clock_.Set(MakeDate(2024, 3, 19, 0, 0, 30));
+  FormValidator().ClearData();
+  for (const std::string& gone : {day16, day17}) {
+    EXPECT_EQ(Rows("FormValidator", gone), 0);
+    EXPECT_EQ(Rows("FormValidatorData", gone), 0);
+  }
+  EXPECT_EQ(Rows("FormValidator", day18), 1);
+  EXPECT_EQ(Rows("FormValidatorData", day18), 1);
+  EXPECT_EQ(Check({{"FormGuid", day17}, {"Title", "Dr"}}), "FormGuid Not Found");
+  EXPECT_EQ(Check({{"FormGuid", day18}, {"Title", "Dr"}}), "pass");
+}
+
+}  // namespace
+}  // namespace mervox
