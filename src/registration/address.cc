@@ -3,8 +3,10 @@
 // their argument count is checked.
 #include "mervox/address.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mervox/automation/registry.h"
@@ -26,6 +28,15 @@ std::vector<mervox::automation::Arg> Params(size_t required, std::string_view na
   return args;
 }
 
+// args with the defaults of the type library put on the parameters at the given
+// positions (counted from 0).
+std::vector<mervox::automation::Arg> WithDefault(
+    std::vector<mervox::automation::Arg> args,
+    std::initializer_list<std::pair<size_t, mervox::Variant>> defaults) {
+  for (const auto& [position, value] : defaults) args.at(position).Default(value);
+  return args;
+}
+
 }  // namespace
 
 MERVOX_REGISTER_CLASS(address) {
@@ -40,31 +51,69 @@ MERVOX_REGISTER_CLASS(address) {
   cls.Method("TextID", &address::TextID, {Arg("TxtID")});
   cls.Method("appDictShowText", &address::appDictShowText, {Arg("dictObjDictShowText")});
   cls.Method("appDictWebConfig", &address::appDictWebConfig, {Arg("dictDictWebConfig")});
-  cls.NotImplemented(
-      "AmmendLocation",
+  cls.Method(
+      "AmmendLocation", &address::AmmendLocation,
       Params(2,
              "sfEntityType sfSysRef sfEntLocRef sfDisplayName sfDifferentiator sfAddress1 "
              "sfAddress2 sfAddress3 sfTown sfCounty sfPostcode sfCountry sfCRef sfMain sfType "
              "sfValidator sfCheckOnly sfInvoiceAddress sfLinkToIndRef sfLinkToOrgRef "
              "sfLinkToContRef OverrideAction sfComments connectionString"));
-  cls.NotImplemented(
-      "BuildEmail",
-      Params(0,
-             "sfEmail Main Readonly sfEmailType sfEmailTypeList NoMain sfContainsBoolean "
-             "sfContainsLookupType connectionString oFormValidatorPassed"));
-  cls.NotImplemented(
-      "AddressDropDownList",
-      Params(
-          1,
-          "AddressTypes DefaultID SelectID ContainsBoolean ContainsLookupType connectionString"));
-  cls.NotImplemented(
+  cls.Method("BuildEmail", &address::BuildEmail,
+             Params(0,
+                    "sfEmail Main Readonly sfEmailType sfEmailTypeList NoMain sfContainsBoolean "
+                    "sfContainsLookupType connectionString oFormValidatorPassed"));
+  cls.Method("AddressDropDownList", &address::AddressDropDownList,
+             WithDefault(Params(1,
+                                "AddressTypes DefaultID SelectID ContainsBoolean "
+                                "ContainsLookupType connectionString"),
+                         {{2, Variant("LocType")}}));
+  // sfCountryRef is the one parameter the builder writes back.
+  cls.Method(
       "BuildAddress",
-      Params(2,
-             "detailsbitwise mandatorybitwise sfDisplayName sfDifferentiator sfAdd1 sfAdd2 sfAdd3 "
-             "sfTown sfCounty sfPostcode sfCountry sfCountryRef sfDefaultAddrssType "
-             "sfAddressTypeList sfMain sfShowMain sfEntityType sfSysRef sfLocRef sfPafPrefix "
-             "sfComments connectionString oFormValidatorPassed"));
-  cls.NotImplemented("DisplayAddressName", Params(1, "Address1 Town County"));
+      [](address& self, int16_t detailsbitwise, int16_t mandatorybitwise,
+         const std::string& sfDisplayName, const std::string& sfDifferentiator,
+         const std::string& sfAdd1, const std::string& sfAdd2, const std::string& sfAdd3,
+         const std::string& sfTown, const std::string& sfCounty, const std::string& sfPostcode,
+         const std::string& sfCountry, std::string& sfCountryRef, int32_t sfDefaultAddrssType,
+         const std::string& sfAddressTypeList, const std::string& sfMain, bool sfShowMain,
+         const std::string& sfEntityType, int32_t sfSysRef, int32_t sfLocRef,
+         const std::string& sfPafPrefix, const std::string& sfComments,
+         const std::string& connectionString, const mervox::Variant& oFormValidatorPassed) {
+        address::BuildAddressArgs args{detailsbitwise,
+                                       mandatorybitwise,
+                                       sfDisplayName,
+                                       sfDifferentiator,
+                                       sfAdd1,
+                                       sfAdd2,
+                                       sfAdd3,
+                                       sfTown,
+                                       sfCounty,
+                                       sfPostcode,
+                                       sfCountry,
+                                       sfCountryRef,
+                                       sfDefaultAddrssType,
+                                       sfAddressTypeList,
+                                       sfMain,
+                                       sfShowMain,
+                                       sfEntityType,
+                                       sfSysRef,
+                                       sfLocRef,
+                                       sfPafPrefix,
+                                       sfComments,
+                                       connectionString,
+                                       oFormValidatorPassed};
+        mervox::Variant result = self.BuildAddress(args);
+        sfCountryRef = args.sfCountryRef;
+        return result;
+      },
+      WithDefault(
+          Params(2,
+                 "detailsbitwise mandatorybitwise sfDisplayName sfDifferentiator sfAdd1 sfAdd2 "
+                 "sfAdd3 sfTown sfCounty sfPostcode sfCountry sfCountryRef sfDefaultAddrssType "
+                 "sfAddressTypeList sfMain sfShowMain sfEntityType sfSysRef sfLocRef sfPafPrefix "
+                 "sfComments connectionString oFormValidatorPassed"),
+          {{14, Variant("Y")}, {15, Variant(true)}}));
+  cls.Method("DisplayAddressName", &address::DisplayAddressName, Params(1, "Address1 Town County"));
   cls.NotImplemented("GetInitials", Params(1, "sInput"));
   cls.NotImplemented("GetSalutationName",
                      Params(0, "Title Surname Forenames Honour Initials connectionString"));
@@ -73,15 +122,15 @@ MERVOX_REGISTER_CLASS(address) {
   cls.NotImplemented("GetLabelName",
                      Params(0, "Title Surname Forenames Honour Initials connectionString"));
   cls.NotImplemented("GetFirstWord", Params(1, "sWord"));
-  cls.NotImplemented("InsertIndividualAddress",
-                     Params(1,
-                            "individualRef Display Differentiator Address1 Address2 Address3 Town "
-                            "County Postcode Country CountryRef AddressType Region1 Region2 Main "
-                            "EditLink IsInvoiceAddress Comments connectionString"));
-  cls.NotImplemented("CreateIndividualLinkAddress",
-                     Params(2,
-                            "individualRef LocationRef AddressType Main EditLink IsInvoiceAddress "
-                            "Differentiator connectionString"));
+  cls.Method("InsertIndividualAddress", &address::InsertIndividualAddress,
+             Params(1,
+                    "individualRef Display Differentiator Address1 Address2 Address3 Town "
+                    "County Postcode Country CountryRef AddressType Region1 Region2 Main "
+                    "EditLink IsInvoiceAddress Comments connectionString"));
+  cls.Method("CreateIndividualLinkAddress", &address::CreateIndividualLinkAddress,
+             Params(2,
+                    "individualRef LocationRef AddressType Main EditLink IsInvoiceAddress "
+                    "Differentiator connectionString"));
   cls.NotImplemented(
       "AddIndividual",
       Params(0,
@@ -97,38 +146,39 @@ MERVOX_REGISTER_CLASS(address) {
                      Params(1,
                             "CompanyName TradingName labelname OrganisationType OrganisationStatus "
                             "Comments Overseas HeadOffice ExcludeDirectM connectionString"));
-  cls.NotImplemented("InsertContactAddress",
-                     Params(1,
-                            "contactRef Display Differentiator Address1 Address2 Address3 Town "
-                            "County Postcode Country CountryRef AddressType Region1 Region2 Main "
-                            "EditLink Comments connectionString"));
-  cls.NotImplemented("InsertOrganisationAddress",
-                     Params(1,
-                            "organisationRef Display Differentiator Address1 Address2 Address3 "
-                            "Town County Postcode Country CountryRef AddressType Region1 Region2 "
-                            "Main EditLink IsInvoiceAddress Comments connectionString"));
-  cls.NotImplemented("ChangeLocationOwner", Params(1, "LocationRef NewOwnerRef EntityType"));
-  cls.NotImplemented(
-      "CreateContactLinkAddress",
+  cls.Method("InsertContactAddress", &address::InsertContactAddress,
+             Params(1,
+                    "contactRef Display Differentiator Address1 Address2 Address3 Town "
+                    "County Postcode Country CountryRef AddressType Region1 Region2 Main "
+                    "EditLink Comments connectionString"));
+  cls.Method("InsertOrganisationAddress", &address::InsertOrganisationAddress,
+             Params(1,
+                    "organisationRef Display Differentiator Address1 Address2 Address3 "
+                    "Town County Postcode Country CountryRef AddressType Region1 Region2 "
+                    "Main EditLink IsInvoiceAddress Comments connectionString"));
+  cls.Method("ChangeLocationOwner", &address::ChangeLocationOwner,
+             Params(1, "LocationRef NewOwnerRef EntityType"));
+  cls.Method(
+      "CreateContactLinkAddress", &address::CreateContactLinkAddress,
       Params(2,
              "contactRef LocationRef AddressType Main EditLink Differentiator connectionString"));
-  cls.NotImplemented("CreateOrganisationLinkAddress",
-                     Params(2,
-                            "organisationRef LocationRef AddressType Main EditLink "
-                            "IsInvoiceAddress Differentiator connectionString"));
-  cls.NotImplemented(
-      "UpdateIndividualAddress",
+  cls.Method("CreateOrganisationLinkAddress", &address::CreateOrganisationLinkAddress,
+             Params(2,
+                    "organisationRef LocationRef AddressType Main EditLink "
+                    "IsInvoiceAddress Differentiator connectionString"));
+  cls.Method(
+      "UpdateIndividualAddress", &address::UpdateIndividualAddress,
       Params(1,
              "LocationRef IndLocRef Display Differentiator Address1 Address2 Address3 Town County "
              "Postcode Country CountryRef AddressType Region1 Region2 Main ValidFrom ValidTo "
              "IsInvoiceAddress Comments connectionString"));
-  cls.NotImplemented("UpdateContactAddress",
-                     Params(1,
-                            "ContLocRef Display Differentiator Address1 Address2 Address3 Town "
-                            "County Postcode Country CountryRef AddressType Region1 Region2 Main "
-                            "ValidFrom ValidTo Comments connectionString"));
-  cls.NotImplemented(
-      "UpdateOrganisationAddress",
+  cls.Method("UpdateContactAddress", &address::UpdateContactAddress,
+             Params(1,
+                    "ContLocRef Display Differentiator Address1 Address2 Address3 Town "
+                    "County Postcode Country CountryRef AddressType Region1 Region2 Main "
+                    "ValidFrom ValidTo Comments connectionString"));
+  cls.Method(
+      "UpdateOrganisationAddress", &address::UpdateOrganisationAddress,
       Params(1,
              "LocationRef OrgLocRef Display Differentiator Address1 Address2 Address3 Town County "
              "Postcode Country CountryRef AddressType Region1 Region2 Main ValidFrom ValidTo "
@@ -173,7 +223,8 @@ MERVOX_REGISTER_CLASS(address) {
                      Params(2,
                             "TelephoneRef TeleType individualRef organisationRef STD Number "
                             "Extension Main ValidFrom ValidTo Comments connectionString"));
-  cls.NotImplemented("InvalidateLocation", Params(1, "sfIndLocRef sfOrgLocRef sfContLocRef"));
+  cls.Method("InvalidateLocation", &address::InvalidateLocation,
+             Params(1, "sfIndLocRef sfOrgLocRef sfContLocRef"));
   cls.NotImplemented("BuildHonoursList",
                      Params(3, "sHonours bReadonly oFormValidatorPassed sControlName"));
   cls.NotImplemented("BuildTitleList",

@@ -125,7 +125,7 @@ TEST_F(AddressRegistrationTest, OnStartPageWithARequest) {
 
 TEST_F(AddressRegistrationTest, LaterMembersCheckArgumentsThenSayNotImplemented) {
   try {
-    Call("ChangeLocationOwner", {Variant(int32_t{1}), Variant(int32_t{2}), Variant("I")});
+    Call("InsertTelephoneNumber", {Variant(int32_t{1}), Variant(int32_t{2}), Variant(int32_t{3})});
     FAIL() << "no error";
   } catch (const AutomationError& e) {
     EXPECT_EQ(e.number(), kErrNotImplemented);

@@ -1,0 +1,238 @@
+// address: the location updates (one batch that rewrites the location and the
+// owner's link), the owner change of a shared location and the ending of links.
+#include <string>
+
+#include "common/debug_error_capture.h"
+#include "contacts/locations_internal.h"
+#include "mervox/address.h"
+#include "mervox/general.h"
+#include "mervox/text.h"
+
+namespace mervox {
+namespace {
+
+using locations::Dec;
+
+constexpr const char* kCrLf = "\r\n";
+
+// Steps 3 to 7: the location statement with every column, ending in CR LF.
+std::string LocationStatement(address& self, locations::LocationInput& in, int32_t location_ref) {
+  std::string sql = "UPDATE location SET ";
+  if (in.display.empty()) in.display = self.DisplayAddressName(in.address1, in.town, in.county);
+  if (in.country_ref > 0) in.country = locations::CountryText(in.country_ref);
+  sql += locations::UpdateText("display_name", in.display) +
+         locations::UpdateText("address1", in.address1) +
+         locations::UpdateText("address2", in.address2) +
+         locations::UpdateText("address3", in.address3) + locations::UpdateText("town", in.town) +
+         locations::UpdateText("county", in.county) +
+         locations::UpdateText("postcode", in.postcode, /*upper=*/true) +
+         locations::UpdateText("country", in.country) +
+         locations::UpdateNumber("country_ref", in.country_ref) +
+         locations::UpdateNumber("region1", in.region1) +
+         locations::UpdateNumber("region2", in.region2);
+  sql.resize(sql.size() - 2);
+  return sql + " WHERE location_ref = " + Dec(location_ref) + kCrLf;
+}
+
+// "valid_from = GetDate(), ", "valid_from = 'text', " or "" for an empty date.
+std::string DateAssignment(std::string_view column, const std::string& value) {
+  if (value.empty()) return "";
+  if (text::LCase(value) == "getdate()") return std::string(column) + " = GetDate(), ";
+  return std::string(column) + " = '" + general::SqlQuote(value) + "', ";
+}
+
+// Step 9: the link statement (no line break of its own).
+std::string LinkStatement(std::string_view head, std::string_view where, int32_t link_ref,
+                          int32_t address_type, const std::string& differentiator,
+                          const std::string& main, const std::string& valid_from,
+                          const std::string& valid_to, const std::string& comments) {
+  std::string sql(head);
+  if (address_type > 0) sql += "type = " + Dec(address_type) + ", ";
+  sql += locations::UpdateText("differentiator", differentiator);
+  sql += "main_location = " + main + ", ";
+  sql += DateAssignment("valid_from", valid_from);
+  sql += DateAssignment("valid_to", valid_to);
+  sql += locations::UpdateText("comments", comments);
+  sql.resize(sql.size() - 2);
+  return sql + std::string(where) + Dec(link_ref);
+}
+
+// Step 8: the main reset (when Main is "Y" and the owner is known); Main
+// becomes "'Y'" or not_main.
+std::string MainReset(std::string_view reset_head, int32_t owner, std::string& main,
+                      const char* not_main) {
+  if (main != "Y") {
+    main = not_main;
+    return "";
+  }
+  main = "'Y'";
+  return owner > 0 ? std::string(reset_head) + Dec(owner) + kCrLf : std::string();
+}
+
+}  // namespace
+
+int32_t address::UpdateIndividualAddress(
+    int32_t LocationRef, int32_t IndLocRef, std::string& Display, const std::string& Differentiator,
+    const std::string& Address1, const std::string& Address2, const std::string& Address3,
+    const std::string& Town, const std::string& County, const std::string& Postcode,
+    std::string& Country, int32_t CountryRef, int32_t AddressType, int32_t Region1, int16_t Region2,
+    std::string& Main, const std::string& ValidFrom, const std::string& ValidTo,
+    bool IsInvoiceAddress, const std::string& Comments, const std::string& connectionString) {
+  if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
+  int32_t owner = 0;
+  if (IndLocRef > 0) {
+    owner = locations::KeyOf(general::GetSqlValue(
+        "SELECT individual_ref FROM individual_loc WHERE ind_loc_ref = " + Dec(IndLocRef), ""));
+  }
+  locations::LocationInput in{Display,  Address1, Address2,   Address3, Town,   County,
+                              Postcode, Country,  CountryRef, Region1,  Region2};
+  std::string batch = LocationStatement(*this, in, LocationRef);
+  batch +=
+      MainReset("UPDATE individual_loc SET main_location = NULL WHERE individual_ref = ", owner,
+                Main, "Null");
+  if (IndLocRef > 0) {
+    batch += LinkStatement("UPDATE individual_loc SET ", " WHERE ind_loc_ref = ", IndLocRef,
+                           AddressType, Differentiator, Main, ValidFrom, ValidTo, Comments);
+  }
+  LastSql = batch;
+  if (IsInvoiceAddress && owner > 0) {
+    batch += std::string(kCrLf) + "UPDATE member SET invoice_location = " + Dec(LocationRef) +
+             " WHERE individual_ref = " + Dec(owner);
+  }
+  general::ExecuteSql(batch, "");
+  return LocationRef;
+}
+
+int32_t address::UpdateOrganisationAddress(
+    int32_t LocationRef, int32_t OrgLocRef, std::string& Display, const std::string& Differentiator,
+    const std::string& Address1, const std::string& Address2, const std::string& Address3,
+    const std::string& Town, const std::string& County, const std::string& Postcode,
+    std::string& Country, int32_t CountryRef, int32_t AddressType, int32_t Region1, int16_t Region2,
+    std::string& Main, const std::string& ValidFrom, const std::string& ValidTo,
+    bool IsInvoiceAddress, const std::string& Comments, const std::string& connectionString) {
+  if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
+  int32_t owner = 0;
+  if (OrgLocRef > 0) {
+    owner = locations::KeyOf(general::GetSqlValue(
+        "SELECT organisation_ref FROM organisation_loc WHERE org_loc_ref = " + Dec(OrgLocRef), ""));
+  }
+  locations::LocationInput in{Display,  Address1, Address2,   Address3, Town,   County,
+                              Postcode, Country,  CountryRef, Region1,  Region2};
+  std::string batch = LocationStatement(*this, in, LocationRef);
+  batch +=
+      MainReset("UPDATE organisation_loc SET main_location = NULL WHERE organisation_ref = ", owner,
+                Main, "'N'");
+  if (OrgLocRef > 0) {
+    batch += LinkStatement("UPDATE organisation_loc SET ", " WHERE org_loc_ref = ", OrgLocRef,
+                           AddressType, Differentiator, Main, ValidFrom, ValidTo, Comments);
+  }
+  if (IsInvoiceAddress && owner > 0) {
+    batch += std::string(kCrLf) + "UPDATE member SET invoice_location = " + Dec(LocationRef) +
+             " WHERE organisation_ref = " + Dec(owner);
+  }
+  general::ExecuteSql(batch, "");
+  LastSql = batch;
+  return LocationRef;
+}
+
+int32_t address::UpdateContactAddress(
+    int32_t ContLocRef, std::string& Display, const std::string& Differentiator,
+    const std::string& Address1, const std::string& Address2, const std::string& Address3,
+    const std::string& Town, const std::string& County, const std::string& Postcode,
+    std::string& Country, int32_t CountryRef, int32_t AddressType, int32_t Region1, int16_t Region2,
+    std::string& Main, const std::string& ValidFrom, const std::string& ValidTo,
+    const std::string& Comments, const std::string& connectionString) {
+  int32_t result = 0;
+  bool trapped = DebugErrorCapture(LastError, ErrorNumberText, [&] {
+    if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
+    LastSql = "SELECT contact_ref FROM contact_loc WHERE cont_loc_ref = " + Dec(ContLocRef);
+    int32_t owner = locations::KeyOf(general::GetSqlValue(LastSql, ""));
+    LastSql = "SELECT location_ref FROM contact_loc WHERE cont_loc_ref = " + Dec(ContLocRef);
+    Variant location = general::GetSqlValue(LastSql, "");
+    // A link key that names no link must not become SQL of any kind.
+    if (location.type() == VarType::Boolean) {
+      throw AutomationError(kErrInvalidArgument,
+                            "No contact address link " + Dec(ContLocRef) + " was found");
+    }
+    int32_t location_ref = CLng(location);
+
+    locations::LocationInput in{Display,  Address1, Address2,   Address3, Town,   County,
+                                Postcode, Country,  CountryRef, Region1,  Region2};
+    std::string batch = LocationStatement(*this, in, location_ref);
+    batch += MainReset("UPDATE contact_loc SET main_location = NULL WHERE contact_ref = ", owner,
+                       Main, "Null");
+    if (ContLocRef > 0) {
+      batch += LinkStatement("UPDATE contact_loc SET ", " WHERE cont_loc_ref = ", ContLocRef,
+                             AddressType, Differentiator, Main, ValidFrom, ValidTo, Comments);
+    }
+    LastSql = batch;
+    general::ExecuteSql(batch, "");
+    result = location_ref;
+  });
+  const PageContext& context = CurrentPageContext();
+  if (!trapped && context.DebugMode && !context.ErrorsOnly) LastError = "0: ";
+  return result;
+}
+
+bool address::ChangeLocationOwner(int32_t LocationRef, int32_t NewOwnerRef,
+                                  const std::string& EntityType) {
+  bool result = false;
+  std::string in_hand;
+  bool trapped = DebugErrorCapture(LastError, ErrorNumberText, [&] {
+    std::string letter = text::UCase(text::Left(EntityType, 1));
+    const char* test = nullptr;
+    const char* grant = nullptr;
+    if (letter == "O") {
+      test = "SELECT count(*) FROM organisation_loc WHERE org_loc_ref = ";
+      grant = "UPDATE organisation_loc SET edit_link = 1 WHERE org_loc_ref = ";
+    } else if (letter == "I") {
+      test = "SELECT count(*) FROM individual_loc WHERE ind_loc_ref = ";
+      grant = "UPDATE individual_loc SET edit_link = 1 WHERE ind_loc_ref = ";
+    } else if (letter == "C") {
+      test = "SELECT count(*) FROM contact_loc WHERE cont_loc_ref = ";
+      grant = "UPDATE contact_loc SET edit_link = 1 WHERE cont_loc_ref = ";
+    } else {
+      LastSql = "";
+      return;
+    }
+    // The link must be one of this location's, or the right would move to another location.
+    in_hand = test + Dec(NewOwnerRef) + " AND location_ref = " + Dec(LocationRef);
+    if (!(locations::AsNumber(general::GetSqlValue(in_hand, "")) > 0)) {
+      LastSql = "";
+      return;
+    }
+    for (const char* table : {"contact_loc", "organisation_loc", "individual_loc"}) {
+      in_hand = std::string("UPDATE ") + table +
+                " SET edit_link = 0 WHERE location_ref = " + Dec(LocationRef);
+      general::ExecuteSql(in_hand, "");
+    }
+    in_hand = grant + Dec(NewOwnerRef);
+    general::ExecuteSql(in_hand, "");
+    LastSql = in_hand;
+    result = true;
+  });
+  if (trapped) LastSql = in_hand;
+  return result;
+}
+
+Variant address::InvalidateLocation(int32_t sfIndLocRef, int32_t sfOrgLocRef,
+                                    int32_t sfContLocRef) {
+  if (sfIndLocRef > 0) {
+    general::ExecuteSql(
+        "UPDATE individual_loc SET valid_to = getdate() WHERE ind_loc_ref = " + Dec(sfIndLocRef),
+        "");
+  }
+  if (sfOrgLocRef > 0) {
+    general::ExecuteSql(
+        "UPDATE organisation_loc SET valid_to = getdate() WHERE org_loc_ref = " + Dec(sfOrgLocRef),
+        "");
+  }
+  if (sfContLocRef > 0) {
+    general::ExecuteSql(
+        "UPDATE contact_loc SET valid_to = getdate() WHERE cont_loc_ref = " + Dec(sfContLocRef),
+        "");
+  }
+  return Variant();
+}
+
+}  // namespace mervox
