@@ -133,10 +133,10 @@ INSERT INTO web_config (global_config, setting) VALUES
   ('globalLocationUpdate_3', '1'),
   ('globalEnablePaf', 'False'),
   ('globalTelNoDisp', '3'),
-  ('globalEmailUpd', 'True'),
-  ('globalTeleUpd', 'True'),
-  ('globalPortalEmailUpd', 'False'),
-  ('globalRegConfirmEmail', 'True');
+  ('globalEmailUpd', '1'),
+  ('globalTeleUpd', '1'),
+  ('globalPortalEmailUpd', '0'),
+  ('globalRegConfirmEmail', '1');
 
 INSERT INTO web_text (web_text_area, web_text_label, text_id, web_text) VALUES
   ('General', 'Email', 0, 'E-mail address'),
