@@ -1,6 +1,7 @@
 // Connection: picks the backend from the connection string and passes every
 // statement through the thread's tap.
 #include "mervox/db/connection.h"
+#include "mervox/text.h"
 
 #include "db/backend.h"
 
@@ -65,6 +66,10 @@ Connection& Connection::operator=(Connection&&) noexcept = default;
 
 void Connection::Open(const std::string& connection_string) {
   backend_.reset();
+  if (text::Trim(connection_string).empty()) {
+    // ADO's own complaint when a page never set its connection string.
+    throw DbError(kDbErrOpen, "No connection string was given, so no database can be opened.", 0);
+  }
   ConnectionTarget target = ParseConnectionString(connection_string);
   if (target.embedded) {
     backend_ = OpenSqliteBackend(target.database);

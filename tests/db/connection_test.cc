@@ -72,6 +72,11 @@ TEST(ConnectionOpen, FailuresNeverNameTheConnectionString) {
   std::string description;
   ErrorOf([&] { Connection().Open(cases[2]); }, &description);
   EXPECT_NE(description.find("ODBC backend is not available"), std::string::npos);
+  // A page that never set a connection string hears that, not a word about ODBC.
+  for (const char* blank : {"", "  "}) {
+    EXPECT_EQ(ErrorOf([&] { Connection().Open(blank); }, &description), kDbErrOpen);
+    EXPECT_NE(description.find("No connection string"), std::string::npos);
+  }
   // Opening never creates the file.
   EXPECT_FALSE(std::ifstream(missing).good());
 }
