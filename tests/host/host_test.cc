@@ -168,8 +168,10 @@ TEST(HostTest, SessionWithEveryRequestKind) {
       /*18*/ R"({"op":"release","name":"b"})",
       /*19*/ R"({"op":"get","object":"b","member":"LastSql"})",
       /*20*/ R"({"op":"call","object":"a","member":"SysDebug","args":[true]})",
+      /*21*/ R"({"op":"create","name":"s","progid":"mervox170100.cSHA1"})",
+      /*22*/ R"({"op":"call","object":"s","member":"SHA1","args":["abc"]})",
   });
-  ASSERT_EQ(a.size(), 21u);
+  ASSERT_EQ(a.size(), 23u);
   EXPECT_EQ(a[0], json::parse(R"({"id":1,"ok":true,
       "result":{"type":"Object","class":"AppDictionary","name":"cfg"}})"));
   EXPECT_EQ(a[1]["id"], "two");
@@ -203,6 +205,10 @@ TEST(HostTest, SessionWithEveryRequestKind) {
   EXPECT_EQ(a[18]["ok"], true);
   EXPECT_TRUE(a[19]["protocol_error"].is_string());  // released
   EXPECT_EQ(a[20]["ok"], true);
+  // A by-reference argument comes back as it stands after the call (SHA1 empties it).
+  EXPECT_EQ(a[22]["result"]["value"], "A9993E364706816ABA3E25717850C26C9CD0D89D");
+  EXPECT_EQ(a[22]["byref"], json::parse(R"([{"index":0,"name":"inMessage",
+      "value":{"type":"String","value":""}}])"));
 }
 
 TEST(HostTest, FixedClockReachesTheLibrary) {
@@ -234,6 +240,12 @@ TEST(HostTest, CallPrintsTheResultOrTheError) {
       {{"call", "general.DigitsOnly", "abc"}, 0, "\n", ""},  // "" prints an empty line
       {{"call", "general.IsValidEmail", "a@b.com"}, 0, "True\n", ""},
       {{"call", "general.BitTest", "3", "2"}, 0, "True\n", ""},
+      // By-reference arguments follow the result, one line each, as they stand after the call.
+      {{"call", "mervox170100.cMD5.md5", "abc"}, 0, "900150983cd24fb0d6963f7d28e17f72\nabc\n", ""},
+      {{"call", "mervox170100.cSHA1.SHA1", "abc"},
+       0,
+       "A9993E364706816ABA3E25717850C26C9CD0D89D\n\n",
+       ""},
       {{"call", "general.BitTest", "3"},
        1,
        "",
