@@ -48,6 +48,21 @@ TEST_F(FormsAutomationTest, BuildAddressWritesTheCountryKeyBack) {
   EXPECT_THAT(CStr(html), HasSubstr("name=\"SysRef\" id=\"SysRef\" value=\"12\""));
 }
 
+// The default country is assigned before the country list runs: when that list
+// then fails, the caller's variable already holds the key.
+TEST_F(FormsAutomationTest, CountryKeyIsWrittenBackAlsoWhenALaterStepFails) {
+  Sql("DROP TABLE web_LocationCountry");
+  std::vector<Variant> args(23, Variant(""));
+  args[0] = Variant(int32_t{1024});
+  args[1] = Variant(int32_t{0});
+  for (size_t at : {12, 17, 18}) args[at] = Variant(int32_t{0});
+  args[15] = Variant(true);
+  args[22] = Variant(validator_object_);
+  EXPECT_THROW(automation::Invoke(object_, "BuildAddress", InvokeKind::kMethod, args),
+               AutomationError);
+  EXPECT_EQ(args[11], Variant("44"));
+}
+
 TEST_F(FormsAutomationTest, ArgumentsAndValidatorAreChecked) {
   // The validator is the last parameter: a call that leaves it out fails.
   EXPECT_EQ(ErrorOf("BuildAddress", {Variant(int16_t{0}), Variant(int16_t{0})}), kErrTypeMismatch);
