@@ -359,14 +359,13 @@ int32_t address::AmmendLocation(
           if (owner != Owner::kContact) {
             action = CInt(general::GetWebConfig("globalLocationUpdate_" + Dec(sfType), 1));
           }
-          mark("8");
           if (sfEntLocRef > 0 &&
               locations::AsNumber(general::GetSqlValue(
                   sql.edit_link_count + Dec(sfEntLocRef) + " AND edit_link = 0", "")) > 0) {
             action = kActionReplace;
           }
+          mark("8");  // the writers of the chosen action run under step 8
           if (OverrideAction > 0) action = OverrideAction;
-          mark("9");
           if (action != kActionUpdate && action != kActionReplace) {
             int16_t threshold = CInt(general::GetWebConfig("globalNewUpdate", 1));
             action = changes >= threshold ? kActionReplace : kActionUpdate;
@@ -379,6 +378,7 @@ int32_t address::AmmendLocation(
             if (location_ref < 1) return not_saved();
             EndLink(*this, owner, sfEntLocRef);
           }
+          mark("9");
         }
 
         if (location_ref >= 1 && action == kActionReplace) {

@@ -132,8 +132,8 @@ bool InsertLocation(address& self, const OwnerSql& sql, locations::LocationInput
   return true;
 }
 
-// The link family: the main rule, the link, and (unless the link was refused)
-// the invoice rule. Returns the new link key, 0 when the insert was refused.
+// The link family: the main rule, the link and the invoice rule; a refused
+// link leaves the member row alone. Returns the new link key, 0 when refused.
 int32_t InsertLink(address& self, const OwnerSql& sql, int32_t owner, int32_t location_ref,
                    int32_t address_type, std::string& main, uint8_t edit_link,
                    bool* is_invoice_address, const std::string& differentiator,
@@ -144,9 +144,9 @@ int32_t InsertLink(address& self, const OwnerSql& sql, int32_t owner, int32_t lo
                      Dec(location_ref) + ", " + "getdate(), " + main + ", '" +
                      general::SqlQuote(differentiator) + "', " + Dec(edit_link) + ")";
   int32_t key = locations::KeyOf(general::ExecuteReturnIdentity(link, ""));
-  if (key >= 1 && is_invoice_address) {
+  if (is_invoice_address) {
     if (locations::MemberLacksInvoice(sql.member_count, owner)) *is_invoice_address = true;
-    if (*is_invoice_address) {
+    if (*is_invoice_address && key >= 1) {
       general::ExecuteSql("UPDATE member SET invoice_location = " + Dec(location_ref) +
                               sql.member_where + Dec(owner),
                           "");

@@ -102,9 +102,13 @@ MERVOX_REGISTER_CLASS(address) {
                                        sfComments,
                                        connectionString,
                                        oFormValidatorPassed};
-        mervox::Variant result = self.BuildAddress(args);
-        sfCountryRef = args.sfCountryRef;
-        return result;
+        // The key is handed back also when a later step raises, as with a reference.
+        struct WriteBack {
+          std::string& to;
+          const std::string& from;
+          ~WriteBack() { to = from; }
+        } write_back{sfCountryRef, args.sfCountryRef};
+        return self.BuildAddress(args);
       },
       WithDefault(
           Params(2,

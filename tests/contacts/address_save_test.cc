@@ -446,7 +446,7 @@ TEST_F(SaveTest, RejectedReplacementKeepsTheOldLink) {
   f.LinkToContRef = 31;
   EXPECT_EQ(Save(a_, f), 0);
   EXPECT_EQ(a_.LastError,
-            "Description: The address could not be saved<br>Source: mervox170100<br>Step: 9");
+            "Description: The address could not be saved<br>Source: mervox170100<br>Step: 8");
   EXPECT_EQ(Query("SELECT ind_loc_ref, valid_to FROM individual_loc"), (Rows{{"77", "NULL"}}));
   EXPECT_EQ(Count("contact_loc"), 0);
   EXPECT_EQ(Count("location"), 1);
@@ -458,6 +458,47 @@ TEST_F(SaveTest, RejectedReplacementKeepsTheOldLink) {
             "Description: The address could not be saved<br>Source: mervox170100<br>Step: 5");
   EXPECT_EQ(Count("individual_loc"), 1);
 }
+
+struct StepCase {
+  const char* name;
+  std::vector<std::string> setup;  // statements run before the save
+  bool invoice_address;
+  int32_t link_to_contact;
+  const char* step;  // the end of LastError
+};
+
+class SaveStepTest : public SaveTest, public ::testing::WithParamInterface<StepCase> {};
+
+// Under the debug switch a failure reports the step marker in hand: "" up to
+// the trim, 7 while the action is read, 8 while its writers run, 9 after them.
+TEST_P(SaveStepTest, TrappedFailureNamesItsStep) {
+  const StepCase& c = GetParam();
+  SeedStored();
+  for (const std::string& sql : c.setup) Exec(sql);
+  SaveForm f = StoredForm();
+  f.Town = "York";
+  f.InvoiceAddress = c.invoice_address;
+  f.LinkToContRef = c.link_to_contact;
+  a_.SysDebug(true);
+  EXPECT_EQ(Save(a_, f), 0);
+  EXPECT_TRUE(a_.LastError.ends_with(std::string("<br>Step: ") + c.step)) << a_.LastError;
+}
+
+std::string Set(const std::string& key, const std::string& value) {
+  return "INSERT INTO web_config (global_config, setting) VALUES ('" + key + "', '" + value + "')";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveStepTest,
+    ::testing::Values(
+        StepCase{"ReadOnlySettingNoNumber", {Set("globalDisplayAsReadOnly", "yes")}, false, 0, ""},
+        StepCase{"PerTypeSettingNoNumber", {Set("globalLocationUpdate_3", "x")}, false, 0, "7"},
+        StepCase{"ThresholdNoNumber", {Set("globalNewUpdate", "x")}, false, 0, "8"},
+        // The update's member statement fails.
+        StepCase{
+            "UpdateFails", {Set("globalLocationUpdate_3", "1"), "DROP TABLE member"}, true, 0, "8"},
+        StepCase{"FurtherLinkFails", {"DROP TABLE contact_loc"}, false, 31, "9"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mervox::testing

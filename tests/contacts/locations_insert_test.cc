@@ -339,8 +339,10 @@ TEST_F(LocationInsertTest, RejectedLinkSkipsTheMemberUpdate) {
   RefuseUnless("individual_loc", "differentiator <> 'Refused'");
   Exec("INSERT INTO member (member_ref, individual_ref) VALUES (1, 12)");
   std::string main;
-  bool invoice = true;
+  bool invoice = false;
   EXPECT_EQ(a_.CreateIndividualLinkAddress(12, 5, 3, main, 0, invoice, "Refused"), 0);
+  EXPECT_TRUE(invoice);  // the member still has no invoice location
+  EXPECT_EQ(main, "'Y'");
   EXPECT_EQ(Value("SELECT invoice_location FROM member"), "NULL");
   EXPECT_EQ(Value("SELECT count(*) FROM individual_loc"), "0");
 }
