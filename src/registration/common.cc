@@ -1,4 +1,6 @@
 // Type library: the module general and the class Helper, members in interface order.
+#include <string>
+
 #include "mervox/automation/registry.h"
 #include "mervox/general.h"
 #include "mervox/helper.h"
@@ -15,10 +17,20 @@ MERVOX_REGISTER_MODULE(general) {
   mod.Function("GetConnectionString", &general::GetConnectionString);
   mod.Function("GetWebConfig", &general::GetWebConfig, {Arg("key"), Arg("valueType")});
   mod.Function("GetWebText", &general::GetWebText, {Arg("area"), Arg("label"), Arg("defaultText")});
-  mod.Function("HtmlEncode", &general::HtmlEncode, {Arg("text")});
-  mod.Function("SqlQuote", &general::SqlQuote, {Arg("text")});
-  mod.Function("DigitsOnly", &general::DigitsOnly, {Arg("text")});
-  mod.Function("RepeatKeyToLength", &general::RepeatKeyToLength, {Arg("text"), Arg("key")});
+  // The text helpers answer variant texts.
+  mod.Function("HtmlEncode",
+               [](const std::string& text) { return Variant(general::HtmlEncode(text)); },
+               {Arg("text")});
+  mod.Function("SqlQuote", [](const std::string& text) { return Variant(general::SqlQuote(text)); },
+               {Arg("text")});
+  mod.Function("DigitsOnly",
+               [](const std::string& text) { return Variant(general::DigitsOnly(text)); },
+               {Arg("text")});
+  mod.Function("RepeatKeyToLength",
+               [](const std::string& text, const std::string& key) {
+                 return Variant(general::RepeatKeyToLength(text, key));
+               },
+               {Arg("text"), Arg("key")});
   mod.Function("BitTest", &general::BitTest, {Arg("mask"), Arg("bit")});
   mod.Function("IsValidEmail", &general::IsValidEmail, {Arg("email")});
 }

@@ -43,6 +43,45 @@ TEST(CommonRegistrationTest, GeneralFunctionsInInterfaceOrder) {
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expected.size()), expected);
 }
 
+// Results as the type library declares them: the text helpers answer variant
+// texts, GetSqlText and GetConnectionString plain text.
+TEST(CommonRegistrationTest, GeneralResultAndParameterTypes) {
+  using automation::ParamType;
+  struct TypeCase {
+    const char* function;
+    ParamType result;
+    std::vector<ParamType> params;
+  };
+  const ParamType kS = ParamType::kString;
+  const TypeCase cases[] = {
+      {"ExecuteSql", ParamType::kVariant, {kS, kS}},
+      {"GetSqlValue", ParamType::kVariant, {kS, kS}},
+      {"GetSqlText", kS, {kS, kS}},
+      {"ExecuteReturnIdentity", ParamType::kVariant, {kS, kS}},
+      {"GetConnectionString", kS, {}},
+      {"GetWebConfig", ParamType::kVariant, {kS, ParamType::kInteger}},
+      {"GetWebText", ParamType::kVariant, {kS, kS, kS}},
+      {"HtmlEncode", ParamType::kVariant, {kS}},
+      {"SqlQuote", ParamType::kVariant, {kS}},
+      {"DigitsOnly", ParamType::kVariant, {kS}},
+      {"RepeatKeyToLength", ParamType::kVariant, {kS, kS}},
+      {"BitTest", ParamType::kBoolean, {ParamType::kInteger, ParamType::kInteger}},
+      {"IsValidEmail", ParamType::kBoolean, {kS}},
+  };
+  for (const TypeCase& c : cases) {
+    const automation::Callable& f = automation::ResolveFunction("general", c.function);
+    EXPECT_EQ(f.result, c.result) << c.function;
+    std::vector<ParamType> params;
+    for (const automation::ParamInfo& p : f.params) {
+      params.push_back(p.type);
+      EXPECT_FALSE(p.optional) << c.function << "." << p.name;
+    }
+    EXPECT_EQ(params, c.params) << c.function;
+  }
+  std::vector<Variant> args = {Variant("a<b")};
+  EXPECT_EQ(InvokeFunction("general", "HtmlEncode", args), Variant("a&lt;b"));
+}
+
 TEST(CommonRegistrationTest, GeneralFunctionsCoerceTheirArguments) {
   std::vector<Variant> args = {Variant(int32_t{6}), Variant("2")};
   EXPECT_EQ(InvokeFunction("General", "bittest", args), Variant(true));
