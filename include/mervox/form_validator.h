@@ -75,15 +75,15 @@ class FormValidator : public Object {
                       const std::string& sStyle, const Variant& sValue, bool bReadonlyQuery,
                       bool bChecked = false, const std::string& sAdditional = "");
   // Registers (locked) the name and value attributes of a ready-made control,
-  // delimited by double quotes when bIsDoubleQuote, else by single quotes. The
-  // flag is by reference in the interface and is never written. Fails with 5 when
-  // an attribute is missing or unterminated.
-  void ReadOnlyForHidden(const std::string& sControl, bool bIsDoubleQuote = false);
+  // delimited by double quotes when bIsDoubleQuote, else by single quotes (the
+  // flag is never written). Fails with 5 when an attribute is missing or unterminated.
+  void ReadOnlyForHidden(const std::string& sControl, bool& bIsDoubleQuote);
+  void ReadOnlyForHidden(const std::string& sControl);
 
-  // Stores the registry under sFormGuid and the security number, replacing any
-  // registration stored under that GUID. Field rows are written before the form
-  // row, so a failure part-way never leaves a form that can be found. Database
-  // failures raise.
+  // Stores the registry under sFormGuid and the security number. Field rows are
+  // written before the form row, so a failure part-way never leaves a form that
+  // can be found; committing a GUID this object committed before replaces that
+  // registration. Database failures raise.
   void Commit();
   // Checks the posted form of the kept request against the stored registration.
   // True when it passes (sName untouched); False with the reason written to sName.
@@ -118,6 +118,7 @@ class FormValidator : public Object {
   std::vector<FieldEntry> fields_;
   std::shared_ptr<web::ScriptingContext> context_;
   std::shared_ptr<web::Request> request_;
+  std::vector<std::string> committed_guids_;  // GUIDs this object has committed
 };
 
 }  // namespace mervox

@@ -10,7 +10,12 @@ MERVOX_REGISTER_CLASS(FormValidator) {
   cls.Factory([] { return std::make_shared<FormValidator>(); });
   cls.Property("sFormGuid", &FormValidator::sFormGuid);
   cls.Property("bAcceptNoSecurita", &FormValidator::bAcceptNoSecurita);
-  cls.Method("OnStartPage", &FormValidator::OnStartPage, {Arg("PassedScriptingContext")});
+  // The context is by reference in the interface; the method never writes it.
+  cls.Method("OnStartPage",
+             [](FormValidator& v, std::shared_ptr<mervox::web::ScriptingContext>& context) {
+               v.OnStartPage(context);
+             },
+             {Arg("PassedScriptingContext")});
   cls.Method("Class_Initialize", &FormValidator::Class_Initialize);
   cls.Method("Connection", &FormValidator::Connection, {Arg("sConnectionString")});
   cls.Method("Securita", &FormValidator::Securita, {Arg("iSecuritaLocal")});
@@ -24,7 +29,6 @@ MERVOX_REGISTER_CLASS(FormValidator) {
       "Control", &FormValidator::Control,
       {Arg("sType"), Arg("sName"), Arg("sId"), Arg("sStyle"), Arg("sValue"), Arg("bReadonlyQuery"),
        Arg("bChecked").Default(Variant(false)), Arg("sAdditional").Default(Variant(""))});
-  // The flag is by reference in the interface; the method never writes it.
   cls.Method("ReadOnlyForHidden",
              [](FormValidator& v, const std::string& sControl, bool& bIsDoubleQuote) {
                v.ReadOnlyForHidden(sControl, bIsDoubleQuote);

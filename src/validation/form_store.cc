@@ -76,11 +76,17 @@ bool FormValidator::IsGuidFormat(const std::string& value) {
 
 void FormValidator::Commit() {
   const std::string guid = Quoted(sFormGuid);
-  // Replace what an earlier Commit stored under this GUID. The form row goes
-  // first and comes back last, so the form cannot be found while its field rows
-  // are incomplete.
-  general::ExecuteSql("DELETE FROM FormValidator WHERE FormGuid = " + guid + " ", "");
-  general::ExecuteSql("DELETE FROM FormValidatorData WHERE FormGuid = " + guid + " ", "");
+  if (std::find(committed_guids_.begin(), committed_guids_.end(), sFormGuid) !=
+      committed_guids_.end()) {
+    // Replace what an earlier Commit of this object stored under this GUID. The
+    // form row goes first and comes back last, so the form cannot be found while
+    // its field rows are incomplete.
+    general::ExecuteSql("DELETE FROM FormValidator WHERE FormGuid = " + guid + " ", "");
+    general::ExecuteSql("DELETE FROM FormValidatorData WHERE FormGuid = " + guid + " ", "");
+  } else {
+    // Noted before any row is written, so a retry also clears a part-way failure.
+    committed_guids_.push_back(sFormGuid);
+  }
   for (const FieldEntry& field : fields_) {
     general::ExecuteSql(
         "INSERT INTO FormValidatorData (FormGuid, Name, Value, IsReadonly, InsertedDateTime) "
@@ -200,7 +206,9 @@ bool FormValidator::CheckPosted(Variant& sName) {
 }
 
 void FormValidator::ClearData() {
-  // Form rows first: a form whose field rows are gone must not be found.
+  // Forms go before their rows: a form that can still be found must never have
+  // lost its rows, or it would pass any post (between the two statements, or
+  // for good when the second one fails).
   general::ExecuteSql(
       "DELETE FROM FormValidator WHERE DATEDIFF(d,GETDATE(),InsertedDateTime) <= -2 ", "");
   general::ExecuteSql(

@@ -132,7 +132,12 @@ std::string FormValidator::Control(const std::string& sType, const std::string& 
          checked + " " + sAdditional + "/>" + twin;
 }
 
-void FormValidator::ReadOnlyForHidden(const std::string& sControl, bool bIsDoubleQuote) {
+void FormValidator::ReadOnlyForHidden(const std::string& sControl) {
+  bool double_quote = false;  // the interface default
+  ReadOnlyForHidden(sControl, double_quote);
+}
+
+void FormValidator::ReadOnlyForHidden(const std::string& sControl, bool& bIsDoubleQuote) {
   const Variant name =
       bIsDoubleQuote ? sGetElementDoubleQuote(sControl, "name") : sGetElement(sControl, "name");
   const Variant value =

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -196,30 +197,67 @@ TEST_F(FormStoreTest, IsValidWithoutRequestFails) {
   }
 }
 
-TEST_F(FormStoreTest, CommitWritesFieldRowsBeforeTheFormRow) {
-  FormValidator form;
-  form.sFormGuid = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
-  form.Securita(5);
-  form.Readonly("Surname", "O'Neil");
-  form.Writeable("Email");
+// The statements sent between TapStart and the end of f.
+std::vector<std::string> Sent(const std::function<void()>& f) {
   db::TapStart();
-  form.Commit();
+  f();
   std::vector<std::string> sent;
   for (const auto& e : db::TapEntries()) sent.push_back(e.sql);
   db::TapStop();
-  const std::string g = "'3F2504E0-4F89-41D3-9A0C-0305E82C3301'";
-  EXPECT_EQ(sent, (std::vector<std::string>{
-                      "DELETE FROM FormValidator WHERE FormGuid = " + g + " ",
-                      "DELETE FROM FormValidatorData WHERE FormGuid = " + g + " ",
-                      "INSERT INTO FormValidatorData (FormGuid, Name, Value, IsReadonly, "
-                      "InsertedDateTime) VALUES (" +
-                          g + ", 'Surname', 'O''Neil', 1, GETDATE()) ",
-                      "INSERT INTO FormValidatorData (FormGuid, Name, Value, IsReadonly, "
-                      "InsertedDateTime) VALUES (" +
-                          g + ", 'Email', '', 0, GETDATE()) ",
-                      "INSERT INTO FormValidator (FormGuid, Securita, InsertedDateTime) VALUES (" +
-                          g + ", 5, GETDATE()) ",
-                  }));
+  return sent;
+}
+
+const std::string kGuid = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
+const std::string kQuotedGuid = "'" + kGuid + "'";
+
+TEST_F(FormStoreTest, CommitWritesFieldRowsBeforeTheFormRow) {
+  FormValidator form;
+  form.sFormGuid = kGuid;
+  form.Securita(5);
+  form.Readonly("Surname", "O'Neil");
+  form.Writeable("Email");
+  const std::string g = kQuotedGuid;
+  const std::vector<std::string> inserts = {
+      "INSERT INTO FormValidatorData (FormGuid, Name, Value, IsReadonly, "
+      "InsertedDateTime) VALUES (" +
+          g + ", 'Surname', 'O''Neil', 1, GETDATE()) ",
+      "INSERT INTO FormValidatorData (FormGuid, Name, Value, IsReadonly, "
+      "InsertedDateTime) VALUES (" +
+          g + ", 'Email', '', 0, GETDATE()) ",
+      "INSERT INTO FormValidator (FormGuid, Securita, InsertedDateTime) VALUES (" + g +
+          ", 5, GETDATE()) ",
+  };
+  EXPECT_EQ(Sent([&] { form.Commit(); }), inserts);
+
+  // Committing the same GUID again first takes away what this object stored.
+  std::vector<std::string> again = {
+      "DELETE FROM FormValidator WHERE FormGuid = " + g + " ",
+      "DELETE FROM FormValidatorData WHERE FormGuid = " + g + " ",
+  };
+  again.insert(again.end(), inserts.begin(), inserts.end());
+  EXPECT_EQ(Sent([&] { form.Commit(); }), again);
+}
+
+TEST_F(FormStoreTest, IsValidReadsTheFormThenItsRowsByGuid) {
+  FormValidator form;
+  form.sFormGuid = kGuid;
+  form.Securita(5);
+  form.Readonly("Title", "Dr");
+  form.Commit();
+  auto checker = Checker({{"FormGuid", kGuid}, {"Title", "Dr"}});
+  bool passed = false;
+  EXPECT_EQ(Sent([&] { passed = checker->IsValid(); }),
+            (std::vector<std::string>{
+                "SELECT COUNT('X') AS FormFoundCount FROM FormValidator fv WHERE fv.FormGuid = " +
+                    kQuotedGuid + " AND fv.Securita = 5 ",
+                "SELECT fvd.Name, fvd.Value, fvd.IsReadonly, (SELECT COUNT('X') FROM "
+                "FormValidatorData fvd2 WHERE fvd2.FormGuid = fvd.FormGuid AND fvd2.Name = "
+                "fvd.Name) AS NameCount, (SELECT COUNT('X') FROM FormValidatorData fvd2 WHERE "
+                "fvd2.FormGuid = fvd.FormGuid AND fvd2.IsReadonly = 1 AND fvd2.Name = fvd.Name) "
+                "AS ReadonlyNameCount FROM FormValidatorData fvd WHERE fvd.FormGuid = " +
+                    kQuotedGuid + " ORDER BY fvd.Name ASC ",
+            }));
+  EXPECT_TRUE(passed);
 }
 
 TEST_F(FormStoreTest, ASecondCommitReplacesTheFirst) {
@@ -324,7 +362,11 @@ TEST_F(FormStoreTest, ClearDataPurgesByCalendarDay) {
   const std::string day17 = commit_at(MakeDate(2024, 3, 17, 23, 59, 59));
   const std::string day18 = commit_at(MakeDate(2024, 3, 18, 0, 0, 1));
   clock_.Set(MakeDate(2024, 3, 19, 0, 0, 30));
-  FormValidator().ClearData();
+  EXPECT_EQ(Sent([] { FormValidator().ClearData(); }),
+            (std::vector<std::string>{
+                "DELETE FROM FormValidator WHERE DATEDIFF(d,GETDATE(),InsertedDateTime) <= -2 ",
+                "DELETE FROM FormValidatorData WHERE DATEDIFF(d,GETDATE(),InsertedDateTime) <= -2 ",
+            }));
   for (const std::string& gone : {day16, day17}) {
     EXPECT_EQ(Rows("FormValidator", gone), 0);
     EXPECT_EQ(Rows("FormValidatorData", gone), 0);

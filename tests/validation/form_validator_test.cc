@@ -278,7 +278,9 @@ TEST(FormValidatorTest, ControlValueIsTheTextOfTheVariant) {
 TEST(FormValidatorTest, ReadOnlyForHiddenRegistersNameAndValueAttributes) {
   FormValidator v;
   v.ReadOnlyForHidden("<input type='hidden' name='a' value=''>");
-  v.ReadOnlyForHidden("<input type=\"hidden\" name=\"b\" value=\"x'y\">", true);
+  bool double_quote = true;
+  v.ReadOnlyForHidden("<input type=\"hidden\" name=\"b\" value=\"x'y\">", double_quote);
+  EXPECT_TRUE(double_quote);
   EXPECT_EQ(v.Fields(), (std::vector<Entry>{{"a", "", true}, {"b", "x'y", true}}));
   EXPECT_EQ(ErrorNumberOf([&] { v.ReadOnlyForHidden("<input name='c'>"); }), kErrInvalidArgument);
   EXPECT_EQ(v.FieldCount(), 2);

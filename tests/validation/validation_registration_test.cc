@@ -29,6 +29,7 @@ TEST(ValidationRegistrationTest, MembersInInterfaceOrder) {
                        "Connection", "Securita", "FormGuid", "Readonly", "Writeable", "Remove",
                        "Hidden", "Control", "ReadOnlyForHidden", "Commit", "IsValid", "ClearData",
                        "sGetElement", "sGetElementDoubleQuote"}));
+  EXPECT_TRUE(info->Find("OnStartPage")->method->params[0].by_ref);
   EXPECT_TRUE(info->Find("ReadOnlyForHidden")->method->params[1].by_ref);
   EXPECT_TRUE(info->Find("IsValid")->method->params[0].by_ref);
   EXPECT_TRUE(automation::RegistrationProblems().empty());
