@@ -186,6 +186,37 @@ const std::vector<std::string>& RecordedStatements() {
   return statements;
 }
 
+// The form GUID that the recorded round trip committed (its statements name it).
+std::string RecordedGuid(const std::vector<std::string>& statements) {
+  const std::string head = "INSERT INTO FormValidator (";
+  for (const std::string& sql : statements) {
+    if (sql.rfind(head, 0) != 0) continue;
+    size_t at = sql.find("VALUES ('");
+    if (at != std::string::npos) return sql.substr(at + 9, 36);
+  }
+  return "";
+}
+
+// The recorded statements with their form GUID replaced by one of its own for
+// iteration n, so that every replay registers a new form as the library does
+// (replaying one GUID would pile rows onto a single registration).
+std::vector<std::string> StatementsForIteration(const std::vector<std::string>& statements,
+                                                const std::string& guid, size_t n) {
+  char fresh[40];
+  std::snprintf(fresh, sizeof fresh, "00000000-0000-4000-8000-%012zu", n);
+  std::vector<std::string> out;
+  out.reserve(statements.size());
+  for (const std::string& sql : statements) {
+    std::string text = sql;
+    for (size_t at = guid.empty() ? std::string::npos : text.find(guid); at != std::string::npos;
+         at = text.find(guid, at + guid.size())) {
+      text.replace(at, guid.size(), fresh);
+    }
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
 // Stand-ins for the two functions of ours that the statements call.
 void BareGetDate(sqlite3_context* ctx, int, sqlite3_value**) {
   sqlite3_result_text(ctx, "2024-03-05 10:30:00.000", -1, SQLITE_STATIC);
@@ -227,10 +258,15 @@ bool RunBare(sqlite3* db, const std::string& sql) {
 
 void BM_BareSqliteOneConnection(benchmark::State& state) {
   const std::vector<std::string>& statements = RecordedStatements();
+  const std::string guid = RecordedGuid(statements);
   DemoDatabase database;
   sqlite3* db = OpenBare(database.path());
+  size_t n = 0;
   for (auto _ : state) {
-    for (const std::string& sql : statements) {
+    state.PauseTiming();
+    const std::vector<std::string> replay = StatementsForIteration(statements, guid, n++);
+    state.ResumeTiming();
+    for (const std::string& sql : replay) {
       if (!RunBare(db, sql)) {
         state.SkipWithError(sqlite3_errmsg(db));
         break;
@@ -244,9 +280,14 @@ BENCHMARK(BM_BareSqliteOneConnection)->Unit(benchmark::kMicrosecond);
 
 void BM_BareSqliteConnectionPerStatement(benchmark::State& state) {
   const std::vector<std::string>& statements = RecordedStatements();
+  const std::string guid = RecordedGuid(statements);
   DemoDatabase database;
+  size_t n = 0;
   for (auto _ : state) {
-    for (const std::string& sql : statements) {
+    state.PauseTiming();
+    const std::vector<std::string> replay = StatementsForIteration(statements, guid, n++);
+    state.ResumeTiming();
+    for (const std::string& sql : replay) {
       sqlite3* db = OpenBare(database.path());
       const bool ok = db && RunBare(db, sql);
       sqlite3_close_v2(db);

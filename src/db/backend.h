@@ -35,7 +35,8 @@ struct ConnectionTarget {
 // "}}" for a literal brace, blanks around '=' and ';' ignored).
 ConnectionTarget ParseConnectionString(const std::string& connection_string);
 
-// Opens the embedded engine on an existing file; raises DbError otherwise.
+// Opens the embedded engine on an existing file, with an idle session of this
+// thread's pool for the same path when there is one; raises DbError otherwise.
 std::unique_ptr<Backend> OpenSqliteBackend(const std::string& path);
 // Opens an ODBC session; raises DbError while this build has no ODBC backend.
 std::unique_ptr<Backend> OpenOdbcBackend(const std::string& connection_string);

@@ -4,7 +4,8 @@
 // adapts the T-SQL text the library sends through the dialect layer; any other
 // string is meant for ODBC. Errors are DbError (an AutomationError) carrying the
 // engine's code and message, never the connection string. A Connection and its
-// recordsets belong to one thread.
+// recordsets belong to one thread. Closed embedded sessions are kept per thread
+// and database file and reused by the next Open, reset so nothing carries over.
 #pragma once
 
 #include <cstdint>

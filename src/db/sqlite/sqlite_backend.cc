@@ -1,18 +1,12 @@
 #include "db/sqlite/sqlite_backend.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 
 #include "db/sqlite/dialect.h"
 #include "db/sqlite/values.h"
 #include "mervox/text.h"
-
-namespace mervox::db {
-
-std::unique_ptr<Backend> OpenSqliteBackend(const std::string& path) {
-  return sqlite::SqliteSession::Open(path);
-}
-
-}  // namespace mervox::db
 
 namespace mervox::db::sqlite {
 namespace {
@@ -45,6 +39,27 @@ struct StatementGuard {
   ~StatementGuard() { sqlite3_finalize(stmt); }
 };
 
+// Marks the statements run in its scope as our own for the authorizer.
+class InternalScope {
+ public:
+  explicit InternalScope(bool* flag) : flag_(flag), before_(*flag) { *flag = true; }
+  ~InternalScope() { *flag_ = before_; }
+
+ private:
+  bool* flag_;
+  bool before_;
+};
+
+// Pragmas that only read, although they take an argument.
+bool IsReadingPragma(const char* name) {
+  for (const char* reading :
+       {"table_info", "table_xinfo", "table_list", "index_info", "index_xinfo", "index_list",
+        "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check"}) {
+    if (sqlite3_stricmp(name, reading) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
@@ -65,16 +80,71 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
   sqlite3_set_authorizer(s->db_, &SqliteSession::Authorize, s.get());
   rc = RegisterFunctions(s->db_, &s->batch_);
   if (rc != SQLITE_OK) s->Fail(rc);
+  // The file the session holds, so that a reuse can tell it from a file that
+  // replaced it under the same name. Unknown identity: never reused.
+  struct stat st;
+  int moved = 1;
+  if (stat(path.c_str(), &st) == 0 &&
+      sqlite3_file_control(s->db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+      moved == 0) {
+    s->file_known_ = true;
+    s->file_dev_ = st.st_dev;
+    s->file_ino_ = st.st_ino;
+  }
   return s;
 }
 
 SqliteSession::~SqliteSession() { sqlite3_close_v2(db_); }
 
-int SqliteSession::Authorize(void* self, int action, const char* a, const char*, const char*,
-                             const char*) {
+int SqliteSession::Authorize(void* self, int action, const char* a, const char* b,
+                             const char* database, const char*) {
   auto* s = static_cast<SqliteSession*>(self);
   if (action == SQLITE_INSERT && a && s->insert_table_.empty()) s->insert_table_ = a;
+  if (s->internal_) return SQLITE_OK;
+  // What outlives a statement on the connection itself: attached databases,
+  // pragma settings and temp objects. A session that saw any of them is not reused.
+  switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+      s->tainted_ = true;
+      break;
+    case SQLITE_PRAGMA:
+      if (b && !(a && IsReadingPragma(a))) s->tainted_ = true;
+      break;
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+      break;
+    default:
+      if (database && sqlite3_stricmp(database, "temp") == 0) s->tainted_ = true;
+  }
   return SQLITE_OK;
+}
+
+bool SqliteSession::ResetForReuse() {
+  if (tainted_ || !file_known_ || sqlite3_next_stmt(db_, nullptr) != nullptr) return false;
+  if (!sqlite3_get_autocommit(db_)) {
+    InternalScope internal(&internal_);
+    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !sqlite3_get_autocommit(db_)) {
+      return false;
+    }
+  }
+  batch_.identity.reset();
+  insert_table_.clear();
+  identity_tables_.clear();  // another connection may have changed the schema meanwhile
+  sqlite3_set_last_insert_rowid(db_, 0);
+  return true;
+}
+
+bool SqliteSession::ServesFile(const std::string& path) const {
+  struct stat st;
+  if (!file_known_ || stat(path.c_str(), &st) != 0) return false;
+  if (st.st_dev != file_dev_ || st.st_ino != file_ino_) return false;
+  // The engine compares the name with the inode of the descriptor it holds.
+  int moved = 1;
+  return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+         moved == 0;
 }
 
 void SqliteSession::Fail(int rc) {
@@ -89,6 +159,7 @@ bool SqliteSession::HasIdentity(const std::string& table) {
   // An identity column is a single INTEGER PRIMARY KEY (the rowid).
   sqlite3_stmt* stmt = nullptr;
   bool identity = false;
+  InternalScope internal(&internal_);
   if (sqlite3_prepare_v2(db_,
                          "SELECT count(*), max(lower(type)) FROM pragma_table_info(?1) "
                          "WHERE pk > 0",
@@ -106,6 +177,7 @@ bool SqliteSession::HasIdentity(const std::string& table) {
 
 void SqliteSession::EnsureCatalogue() {
   if (catalogue_ready_) return;
+  InternalScope internal(&internal_);
   char* err = nullptr;
   int rc = sqlite3_exec(db_, kCatalogueSql, nullptr, nullptr, &err);
   sqlite3_free(err);

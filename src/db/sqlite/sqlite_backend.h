@@ -1,10 +1,12 @@
 // The embedded backend: one SQLite connection with the functions of ours, the
 // dialect applied to every batch, identities tracked per batch, stored
 // procedures read from the table mervox_procedure, and the catalogue view.
-// Belongs to one thread.
+// Belongs to one thread. Sessions are reused through the thread's pool
+// (session_pool.h), so a session can reset itself to the state of a new one.
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <memory>
@@ -29,6 +31,16 @@ class SqliteSession : public Backend {
   ProcedureResult CallProcedure(const std::string& name, const std::vector<Parameter>& params,
                                 std::string* adapted) override;
 
+  // Brings the session back to the state of a freshly opened one for its next
+  // user: rolls back an open transaction and forgets per-batch and cached state.
+  // False when that cannot be vouched for (a statement changed the connection's
+  // settings or temp objects, a statement is still prepared, the rollback
+  // failed); such a session must be closed, not reused.
+  bool ResetForReuse();
+  // Whether path still names the very file this session has open (same device
+  // and inode, not deleted or replaced since).
+  bool ServesFile(const std::string& path) const;
+
  private:
   // Binds the parameters of a prepared statement (raises on an unknown one).
   using Binder = std::function<void(sqlite3_stmt*)>;
@@ -51,6 +63,11 @@ class SqliteSession : public Backend {
   sqlite3* db_ = nullptr;
   BatchState batch_;
   bool catalogue_ready_ = false;
+  bool internal_ = false;  // our own statements are running (the authorizer ignores them)
+  bool tainted_ = false;   // a statement changed state that a reset cannot undo
+  bool file_known_ = false;
+  dev_t file_dev_ = 0;
+  ino_t file_ino_ = 0;
   std::string insert_table_;  // the table the statement being prepared inserts into
   std::unordered_map<std::string, bool> identity_tables_;
 };
