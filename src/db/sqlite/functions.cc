@@ -45,15 +45,8 @@ bool DateArgument(sqlite3_value* v, DateParts* out) {
   }
 }
 
-// Days from 1970-01-01 of a civil date (proleptic Gregorian).
-int64_t DayNumber(int y, int m, int d) {
-  y -= m <= 2;
-  int64_t era = (y >= 0 ? y : y - 399) / 400;
-  int64_t yoe = y - era * 400;
-  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+// Whole days of a civil date on the platform's day count.
+int64_t DayNumber(int y, int m, int d) { return static_cast<int64_t>(MakeDate(y, m, d).oa); }
 
 void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
   std::string now = IsoDateText(CurrentClock().Now(), true);
