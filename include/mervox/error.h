@@ -11,16 +11,16 @@ namespace mervox {
 
 // Error numbers the library raises itself (the platform's numbers).
 enum ErrorNumber : int32_t {
-  kErrInvalidArgument = 5,   // invalid procedure call or argument; also a missing collection key
+  kErrInvalidArgument = 5,  // invalid procedure call or argument; also a missing collection key
   kErrOverflow = 6,
-  kErrOutOfRange = 9,        // subscript out of range
+  kErrOutOfRange = 9,  // subscript out of range
   kErrTypeMismatch = 13,
   kErrObjectNotSet = 91,
-  kErrInvalidNull = 94,      // invalid use of Null
+  kErrInvalidNull = 94,  // invalid use of Null
   kErrDuplicateKey = 457,
-  kErrWrongArgCount = 450,   // wrong number of arguments or invalid property assignment
-  kErrNoSuchMember = 438,    // object doesn't support this property or method
-  kErrCannotCreate = 429,    // ActiveX component can't create object
+  kErrWrongArgCount = 450,         // wrong number of arguments or invalid property assignment
+  kErrNoSuchMember = 438,          // object doesn't support this property or method
+  kErrCannotCreate = 429,          // ActiveX component can't create object
   kErrNotImplemented = 32768 + 1,  // a member whose behaviour is not built yet
 };
 

@@ -67,8 +67,8 @@ class Variant {
   Variant(const char* s) : v_(std::string(s)) {}
   Variant(ObjectPtr o) : v_(std::move(o)) {}
   template <typename T>
-    requires std::is_base_of_v<Object, T>
-  Variant(std::shared_ptr<T> o) : v_(ObjectPtr(std::move(o))) {}
+  requires std::is_base_of_v<Object, T> Variant(std::shared_ptr<T> o)
+      : v_(ObjectPtr(std::move(o))) {}
   // Other integer widths would be ambiguous; say which one is meant.
   Variant(int64_t) = delete;
   Variant(unsigned) = delete;
@@ -126,7 +126,8 @@ std::string CStr(const Variant& v);
 // 94 for Null; Empty -> 0; True -> -1; numeric text accepted (" 12 ", "1e3", "&H1F").
 int16_t CInt(const Variant& v);
 int32_t CLng(const Variant& v);
-// CBool: "True"/"False" in any case, numbers (0 -> False), Empty -> False; 13 otherwise, 94 for Null.
+// CBool: "True"/"False" in any case, numbers (0 -> False), Empty -> False; 13 otherwise, 94 for
+// Null.
 bool CBool(const Variant& v);
 // CDbl: numbers, numeric text, Boolean (-1/0), Empty -> 0; 13 otherwise, 94 for Null.
 double CDbl(const Variant& v);

@@ -1,9 +1,9 @@
 // Connection: picks the backend from the connection string and passes every
 // statement through the thread's tap.
 #include "mervox/db/connection.h"
-#include "mervox/text.h"
 
 #include "db/backend.h"
+#include "mervox/text.h"
 
 namespace mervox::db {
 namespace {

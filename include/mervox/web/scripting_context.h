@@ -26,9 +26,9 @@ class Request : public Object {
   // values with ", " in posted order. Names are matched without regard to case.
   int FormCount() const;  // number of distinct names
   bool FormExists(const std::string& name) const;
-  std::string FormItem(const std::string& name) const;      // "" when missing
+  std::string FormItem(const std::string& name) const;  // "" when missing
   std::vector<std::string> FormValues(const std::string& name) const;
-  std::vector<std::string> FormNames() const;               // distinct, first-posted order
+  std::vector<std::string> FormNames() const;  // distinct, first-posted order
   void AddFormField(const std::string& name, const std::string& value);
 
   // The host's server-side signal that the site authenticated this request as
