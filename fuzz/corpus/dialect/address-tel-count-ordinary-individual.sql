@@ -1,0 +1,1 @@
+SELECT count('X') AS TelCount FROM telephone t, lookup ty WHERE main_number = 'Y' AND t.type = ty.lookup_ref AND ty.lookup_code NOT LIKE 'FAX%' AND (t.valid_from <= getdate() OR t.valid_from IS NULL) AND (t.valid_to >= getdate() OR t.valid_to IS NULL) AND individual_ref=12

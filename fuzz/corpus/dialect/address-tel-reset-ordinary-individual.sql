@@ -1,0 +1,1 @@
+UPDATE telephone SET main_number = 'N' WHERE type IN (SELECT lookup_ref FROM lookup INNER JOIN lookup_type ON lookup_type.lookup_type_ref = lookup.lookup_type_ref WHERE NOT lookup_code like 'FAX%' AND lookup_type.lookup_type_code = 'TELT') AND individual_ref=12

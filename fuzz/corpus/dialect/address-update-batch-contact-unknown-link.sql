@@ -1,0 +1,2 @@
+UPDATE location SET display_name = '2 Market Square, Ashford', address1 = '2 Market Square', address2 = null, address3 = null, town = 'Ashford', county = null, postcode = null, country = null, country_ref = null, region1 = null, region2 = null WHERE location_ref = False
+UPDATE contact_loc SET differentiator = null, main_location = Null, comments = null WHERE cont_loc_ref = 999

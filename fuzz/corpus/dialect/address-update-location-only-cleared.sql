@@ -1,0 +1,1 @@
+UPDATE location SET display_name = null, address1 = null, address2 = null, address3 = null, town = null, county = null, postcode = null, country = null, country_ref = null, region1 = null, region2 = null WHERE location_ref = 45

@@ -1,0 +1,1 @@
+SELECT data_type FROM information_schema.columns WHERE table_name = 'o''brien' AND column_name = 'surname'

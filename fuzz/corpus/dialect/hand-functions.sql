@@ -1,0 +1,1 @@
+SELECT DATEDIFF(d, a, getdate()), convert(varchar, b, 106), isNull(c, '') + 'x' FROM information_schema.columns WHERE table_name = 'member'

@@ -1,0 +1,1 @@
+SELECT isNull(o.company_name + ' ', '') + isNull(i.forenames + ' ', '') + isNull(i.surname + ' ', '') + '(' + e.email_address + ')' AS recipient FROM email e LEFT JOIN individual i ON i.individual_ref = e.individual_ref LEFT JOIN organisation o ON o.organisation_ref = e.organisation_ref WHERE e.email_ref IN (1001,1002,1005) ORDER BY isNull(i.surname, o.company_name)
