@@ -120,8 +120,8 @@ std::string Session::HandleLine(std::string_view line) {
   ordered_json answer = ordered_json::object();
   Outcome out;
   try {
-    if (!text::IsValidUtf8(line)) Bad("the line is not valid UTF-8");
-    json request = json::parse(line);
+    // Outside input: invalid UTF-8 bytes become U+FFFD, as everywhere else.
+    json request = json::parse(text::MakeValidUtf8(line));
     if (!request.is_object()) Bad("a request is a JSON object");
     if (auto id = request.find("id"); id != request.end()) {
       if (id->is_structured() || id->is_binary())

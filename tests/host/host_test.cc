@@ -106,7 +106,6 @@ TEST(HostTest, BadValuesAndMalformedLinesGetErrorsAndTheHostGoesOn) {
       R"({"op":"echo","value":{"ref":"nobody"}})",
       R"({"op":"echo","value":1,"id":{"nested":true}})",
       R"({"op":"echo","value":"\ud800"})",                       // a lone surrogate
-      "{\"op\":\"echo\",\"value\":\"\xff\xfe\"}",                // invalid UTF-8
       std::string(R"({"op":"echo",)") + '\0' + R"("value":1})",  // a NUL byte
       std::string(200000, '['),
       std::string(100000, '{'),
@@ -129,6 +128,8 @@ TEST(HostTest, BadValuesAndMalformedLinesGetErrorsAndTheHostGoesOn) {
       R"({"op":"clock"})",
   };
   std::vector<std::string> lines = junk;
+  // Invalid UTF-8 is made valid at the boundary: each bad byte reads as U+FFFD.
+  lines.push_back("{\"op\":\"echo\",\"value\":\"a\xff\xfe\"}");
   lines.push_back(R"({"op":"echo","value":"still here","id":"last"})");
   int exit_code = -1;
   std::vector<json> answers = Session(lines, &exit_code);
@@ -138,6 +139,7 @@ TEST(HostTest, BadValuesAndMalformedLinesGetErrorsAndTheHostGoesOn) {
     EXPECT_EQ(answers[i]["ok"], false) << "line " << i << ": " << answers[i].dump();
     EXPECT_TRUE(answers[i]["protocol_error"].is_string()) << "line " << i;
   }
+  EXPECT_EQ(answers[junk.size()]["result"]["value"], "a\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(answers.back()["id"], "last");
   EXPECT_EQ(answers.back()["result"]["value"], "still here");
 }
