@@ -69,6 +69,63 @@ std::string MainReset(std::string_view reset_head, int32_t owner, std::string& m
   return owner > 0 ? std::string(reset_head) + Dec(owner) + kCrLf : std::string();
 }
 
+// What differs between the individual and the organisation update.
+struct OwnedUpdate {
+  const char* owner_select;  // the owner of the link, followed by the link key
+  const char* reset_head;    // the main reset, followed by the owner key
+  const char* not_main;      // what Main becomes when it is not "Y"
+  const char* link_head;
+  const char* link_where;
+  const char* member_owner;     // the member column naming the owner
+  bool last_sql_before_member;  // LastSql: the batch without the member statement
+};
+
+constexpr OwnedUpdate kIndividualUpdate{
+    "SELECT individual_ref FROM individual_loc WHERE ind_loc_ref = ",
+    "UPDATE individual_loc SET main_location = NULL WHERE individual_ref = ",
+    "Null",
+    "UPDATE individual_loc SET ",
+    " WHERE ind_loc_ref = ",
+    "individual_ref",
+    true};
+constexpr OwnedUpdate kOrganisationUpdate{
+    "SELECT organisation_ref FROM organisation_loc WHERE org_loc_ref = ",
+    "UPDATE organisation_loc SET main_location = NULL WHERE organisation_ref = ",
+    "'N'",
+    "UPDATE organisation_loc SET ",
+    " WHERE org_loc_ref = ",
+    "organisation_ref",
+    false};
+
+// The location, main reset, link and member invoice statements as one batch.
+int32_t UpdateOwnedAddress(address& self, const OwnedUpdate& kind, int32_t location_ref,
+                           int32_t link_ref, locations::LocationInput& in,
+                           const std::string& differentiator, int32_t address_type,
+                           std::string& main, const std::string& valid_from,
+                           const std::string& valid_to, bool is_invoice_address,
+                           const std::string& comments, const std::string& connection_string) {
+  if (!connection_string.empty()) CurrentPageContext().ConnectionString = connection_string;
+  int32_t owner = 0;
+  if (link_ref > 0) {
+    owner =
+        locations::KeyOf(general::GetSqlValue(std::string(kind.owner_select) + Dec(link_ref), ""));
+  }
+  std::string batch = LocationStatement(self, in, location_ref);
+  batch += MainReset(kind.reset_head, owner, main, kind.not_main);
+  if (link_ref > 0) {
+    batch += LinkStatement(kind.link_head, kind.link_where, link_ref, address_type, differentiator,
+                           main, valid_from, valid_to, comments);
+  }
+  if (kind.last_sql_before_member) self.LastSql = batch;
+  if (is_invoice_address && owner > 0) {
+    batch += std::string(kCrLf) + "UPDATE member SET invoice_location = " + Dec(location_ref) +
+             " WHERE " + kind.member_owner + " = " + Dec(owner);
+  }
+  general::ExecuteSql(batch, "");
+  if (!kind.last_sql_before_member) self.LastSql = batch;
+  return location_ref;
+}
+
 }  // namespace
 
 int32_t address::UpdateIndividualAddress(
@@ -78,29 +135,11 @@ int32_t address::UpdateIndividualAddress(
     std::string& Country, int32_t CountryRef, int32_t AddressType, int32_t Region1, int16_t Region2,
     std::string& Main, const std::string& ValidFrom, const std::string& ValidTo,
     bool IsInvoiceAddress, const std::string& Comments, const std::string& connectionString) {
-  if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
-  int32_t owner = 0;
-  if (IndLocRef > 0) {
-    owner = locations::KeyOf(general::GetSqlValue(
-        "SELECT individual_ref FROM individual_loc WHERE ind_loc_ref = " + Dec(IndLocRef), ""));
-  }
   locations::LocationInput in{Display,  Address1, Address2,   Address3, Town,   County,
                               Postcode, Country,  CountryRef, Region1,  Region2};
-  std::string batch = LocationStatement(*this, in, LocationRef);
-  batch +=
-      MainReset("UPDATE individual_loc SET main_location = NULL WHERE individual_ref = ", owner,
-                Main, "Null");
-  if (IndLocRef > 0) {
-    batch += LinkStatement("UPDATE individual_loc SET ", " WHERE ind_loc_ref = ", IndLocRef,
-                           AddressType, Differentiator, Main, ValidFrom, ValidTo, Comments);
-  }
-  LastSql = batch;
-  if (IsInvoiceAddress && owner > 0) {
-    batch += std::string(kCrLf) + "UPDATE member SET invoice_location = " + Dec(LocationRef) +
-             " WHERE individual_ref = " + Dec(owner);
-  }
-  general::ExecuteSql(batch, "");
-  return LocationRef;
+  return UpdateOwnedAddress(*this, kIndividualUpdate, LocationRef, IndLocRef, in, Differentiator,
+                            AddressType, Main, ValidFrom, ValidTo, IsInvoiceAddress, Comments,
+                            connectionString);
 }
 
 int32_t address::UpdateOrganisationAddress(
@@ -110,29 +149,11 @@ int32_t address::UpdateOrganisationAddress(
     std::string& Country, int32_t CountryRef, int32_t AddressType, int32_t Region1, int16_t Region2,
     std::string& Main, const std::string& ValidFrom, const std::string& ValidTo,
     bool IsInvoiceAddress, const std::string& Comments, const std::string& connectionString) {
-  if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
-  int32_t owner = 0;
-  if (OrgLocRef > 0) {
-    owner = locations::KeyOf(general::GetSqlValue(
-        "SELECT organisation_ref FROM organisation_loc WHERE org_loc_ref = " + Dec(OrgLocRef), ""));
-  }
   locations::LocationInput in{Display,  Address1, Address2,   Address3, Town,   County,
                               Postcode, Country,  CountryRef, Region1,  Region2};
-  std::string batch = LocationStatement(*this, in, LocationRef);
-  batch +=
-      MainReset("UPDATE organisation_loc SET main_location = NULL WHERE organisation_ref = ", owner,
-                Main, "'N'");
-  if (OrgLocRef > 0) {
-    batch += LinkStatement("UPDATE organisation_loc SET ", " WHERE org_loc_ref = ", OrgLocRef,
-                           AddressType, Differentiator, Main, ValidFrom, ValidTo, Comments);
-  }
-  if (IsInvoiceAddress && owner > 0) {
-    batch += std::string(kCrLf) + "UPDATE member SET invoice_location = " + Dec(LocationRef) +
-             " WHERE organisation_ref = " + Dec(owner);
-  }
-  general::ExecuteSql(batch, "");
-  LastSql = batch;
-  return LocationRef;
+  return UpdateOwnedAddress(*this, kOrganisationUpdate, LocationRef, OrgLocRef, in, Differentiator,
+                            AddressType, Main, ValidFrom, ValidTo, IsInvoiceAddress, Comments,
+                            connectionString);
 }
 
 int32_t address::UpdateContactAddress(
