@@ -1,7 +1,6 @@
-// The one clock and random source of the library. Both are process-wide and
-// replaceable (tests fix the time); the defaults are the system clock in local
-// time and the OS random source. Replacing them is not thread-safe: do it before
-// other threads use the library, or from a test fixture.
+// The clock and random source interfaces, with a fixed clock for tests. The ones
+// in use belong to the library's environment (mervox/env.h), which also holds
+// the system defaults.
 #pragma once
 
 #include <cstddef>
@@ -28,15 +27,9 @@ class RandomSource {
   virtual void Fill(std::span<uint8_t> out) = 0;
 };
 
-// The current clock / random source (never null).
-Clock& CurrentClock();
-RandomSource& CurrentRandom();
-// Replace them; nullptr restores the default.
-void SetClock(std::shared_ptr<Clock> clock);
-void SetRandomSource(std::shared_ptr<RandomSource> random);
-
-// Conveniences.
-inline Date Now() { return CurrentClock().Now(); }
+// The system's own: local time now, and the OS random source (getrandom).
+std::shared_ptr<Clock> SystemClock();
+std::shared_ptr<RandomSource> SystemRandom();
 
 // A clock that always answers the same time, for tests and scripted runs.
 class FixedClock : public Clock {

@@ -8,8 +8,8 @@
 
 #include "automation/json_variant.h"
 #include "mervox/automation/registry.h"
-#include "mervox/clock.h"
 #include "mervox/collections.h"
+#include "mervox/env.h"
 #include "mervox/error.h"
 #include "mervox/text.h"
 #include "mervox/web/scripting_context.h"
@@ -113,7 +113,7 @@ ordered_json ErrorJson(const AutomationError& e) {
 }  // namespace
 
 Session::~Session() {
-  if (clock_fixed_) mervox::SetClock(nullptr);
+  if (clock_fixed_) mervox::CurrentEnv().SetClock(nullptr);
 }
 
 std::string Session::HandleLine(std::string_view line) {
@@ -278,7 +278,7 @@ void Session::FixClock(const json& request, Outcome& out) {
   AllowFields(request, {"at"});
   const json& at = Required(request, "at");
   if (at.is_null()) {
-    mervox::SetClock(nullptr);
+    mervox::CurrentEnv().SetClock(nullptr);
     clock_fixed_ = false;
   } else {
     Variant when = FromJson(at);
@@ -288,7 +288,7 @@ void Session::FixClock(const json& request, Outcome& out) {
     } catch (const AutomationError&) {
       Bad("\"at\" must be a date (\"YYYY-MM-DD HH:MM:SS\") or null");
     }
-    mervox::SetClock(std::make_shared<FixedClock>(date));
+    mervox::CurrentEnv().SetClock(std::make_shared<FixedClock>(date));
     clock_fixed_ = true;
   }
   out.result = ToJson(Variant(Now()));

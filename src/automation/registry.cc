@@ -2,11 +2,11 @@
 #include "mervox/automation/registry.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <mutex>
 
 #include "automation/names.h"
+#include "mervox/env.h"
 
 namespace mervox::automation {
 namespace {
@@ -103,7 +103,7 @@ std::vector<std::string> RegistrationProblems() {
 namespace detail {
 
 void ReportProblem(std::string problem) {
-  std::fprintf(stderr, "mervox automation registration: %s\n", problem.c_str());
+  Log("mervox automation registration", problem);
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   r.problems.push_back(std::move(problem));

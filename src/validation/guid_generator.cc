@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "mervox/clock.h"
+#include "mervox/env.h"
 #include "mervox/text.h"
 
 namespace mervox::GUIDGenerator {

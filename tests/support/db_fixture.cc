@@ -68,9 +68,9 @@ db::Connection TempDatabase::Open() const {
 Date DefaultTestTime() { return MakeDate(2024, 3, 5, 10, 30, 0); }
 
 FixedClockScope::FixedClockScope(Date at) : clock_(std::make_shared<FixedClock>(at)) {
-  SetClock(clock_);
+  CurrentEnv().SetClock(clock_);
 }
 
-FixedClockScope::~FixedClockScope() { SetClock(nullptr); }
+FixedClockScope::~FixedClockScope() { CurrentEnv().SetClock(nullptr); }
 
 }  // namespace mervox::testing

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "mervox/clock.h"
+#include "mervox/env.h"
 #include "mervox/db/connection.h"
 
 namespace mervox::testing {

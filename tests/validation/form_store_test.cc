@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "mervox/clock.h"
+#include "mervox/env.h"
 #include "mervox/db/connection.h"
 #include "mervox/error.h"
 #include "mervox/form_validator.h"

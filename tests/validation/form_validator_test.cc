@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "mervox/clock.h"
+#include "mervox/env.h"
 #include "mervox/error.h"
 #include "mervox/general.h"
 #include "mervox/guid_generator.h"
@@ -61,12 +61,12 @@ bool LooksLikeGuid(const std::string& g) {
 }
 
 TEST(GuidGeneratorTest, FormatsRandomBytesAsBracedUpperCaseGuid) {
-  SetRandomSource(std::make_shared<CountingRandom>());
+  CurrentEnv().SetRandom(std::make_shared<CountingRandom>());
   // Version 4 in byte 6, the RFC variant in byte 8.
   EXPECT_EQ(GUIDGenerator::NewGuidString(""), "{00010203-0405-4607-8809-0A0B0C0D0E0F}");
   EXPECT_EQ(GUIDGenerator::NewGuidString("{}-"), "101112131415461798191A1B1C1D1E1F");
   EXPECT_EQ(GUIDGenerator::NewGuidString("}0"), "{2212223-2425-4627-A829-2A2B2C2D2E2F");
-  SetRandomSource(nullptr);
+  CurrentEnv().SetRandom(nullptr);
 }
 
 TEST(FormValidatorTest, NewValidatorsHaveDistinctGuidsInTheirHiddenField) {

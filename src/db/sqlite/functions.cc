@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "db/sqlite/values.h"
-#include "mervox/clock.h"
+#include "mervox/env.h"
 #include "mervox/variant.h"
 
 namespace mervox::db::sqlite {

@@ -1,5 +1,5 @@
-// Replacing the clock and the random source.
-#include "mervox/clock.h"
+// The environment's services: replacing the clock, the random source and the log sink.
+#include "mervox/env.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +21,16 @@ class CountingRandom : public RandomSource {
 
 class ClockTest : public testing::Test {
  protected:
-  void TearDown() override {
-    SetClock(nullptr);
-    SetRandomSource(nullptr);
-  }
+  void TearDown() override { CurrentEnv().Reset(); }
 };
 
 TEST_F(ClockTest, FixedClockReplacesAndNullRestores) {
   auto fixed = std::make_shared<FixedClock>(MakeDate(2020, 5, 6, 7, 8, 9));
-  SetClock(fixed);
+  CurrentEnv().SetClock(fixed);
   EXPECT_EQ(Now(), MakeDate(2020, 5, 6, 7, 8, 9));
   fixed->Set(MakeDate(2021, 1, 1));
   EXPECT_EQ(Now(), MakeDate(2021, 1, 1));
-  SetClock(nullptr);
+  CurrentEnv().SetClock(nullptr);
   EXPECT_NE(Now(), MakeDate(2021, 1, 1));
 }
 
@@ -48,16 +45,30 @@ TEST_F(ClockTest, DefaultClockIsLocalTime) {
 }
 
 TEST_F(ClockTest, RandomSourceReplacesAndNullRestores) {
-  SetRandomSource(std::make_shared<CountingRandom>());
+  CurrentEnv().SetRandom(std::make_shared<CountingRandom>());
   std::array<uint8_t, 4> bytes{};
   CurrentRandom().Fill(bytes);
   EXPECT_EQ(bytes, (std::array<uint8_t, 4>{0, 1, 2, 3}));
 
-  SetRandomSource(nullptr);
+  CurrentEnv().SetRandom(nullptr);
   std::array<uint8_t, 64> a{}, b{};
   CurrentRandom().Fill(a);
   CurrentRandom().Fill(b);
   EXPECT_NE(a, b);
+}
+
+TEST_F(ClockTest, LogSinkReceivesTitleAndTextUntilRestored) {
+  auto sink = std::make_shared<MemoryLogSink>();
+  CurrentEnv().SetLog(sink);
+  Log("Word Error: 5", "line one\r\nline two");
+  ASSERT_EQ(sink->Entries().size(), 1u);
+  EXPECT_EQ(sink->Entries()[0].title, "Word Error: 5");
+  EXPECT_EQ(sink->Entries()[0].text, "line one\r\nline two");
+  CurrentEnv().SetLog(nullptr);
+  testing::internal::CaptureStderr();
+  Log("title", "text");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "title: text\n");
+  EXPECT_EQ(sink->Entries().size(), 1u);
 }
 
 }  // namespace
