@@ -7,9 +7,11 @@
 
 #include "mervox/automation/registry.h"
 #include "mervox/collections.h"
+#include "mervox/env.h"
 #include "mervox/error.h"
 #include "mervox/variant.h"
 #include "mervox/web/scripting_context.h"
+#include "support/automation_error.h"
 
 namespace mervox::automation_test {
 
@@ -107,16 +109,6 @@ using automation::Invoke;
 using automation::InvokeFunction;
 using automation::InvokeKind;
 
-// The error number that f raises (0 for none).
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 class BindingTest : public ::testing::Test {
  protected:
   Variant Call(std::string_view name, std::vector<Variant> args = {}) {
@@ -124,7 +116,7 @@ class BindingTest : public ::testing::Test {
   }
   int CallError(std::string_view name, std::vector<Variant> args = {},
                 InvokeKind kind = InvokeKind::kMethod) {
-    return ErrorOf([&] { Invoke(gadget_, name, kind, args); });
+    return testing::AutomationErrorNumber([&] { Invoke(gadget_, name, kind, args); });
   }
 
   ObjectPtr gadget_ = CreateObject("mervox170100.Gadget");
@@ -149,6 +141,9 @@ TEST(RegistryTest, CreatableClassesAnswerTheirRegisteredName) {
 }
 
 TEST(RegistryTest, MistakesAreReportedAndTheMemberLeftOut) {
+  // The problems go to the log sink, not to the test's output.
+  auto log = std::make_shared<MemoryLogSink>();
+  CurrentEnv().SetLog(log);
   automation::ClassBuilder<Gadget> builder("MistakeProbe");
   builder.Method("Join", &Gadget::Join, {Arg("a")});  // 1 name, 3 params
   builder.Method("Twice", &Gadget::Twice,
@@ -156,6 +151,10 @@ TEST(RegistryTest, MistakesAreReportedAndTheMemberLeftOut) {
   builder.Method("Half", &Gadget::Half);
   builder.Getter("Half", &Gadget::Level);  // a method and a property of one name
   automation::ClassInfo info = builder.Release();
+  CurrentEnv().SetLog(nullptr);
+  ASSERT_EQ(log->Entries().size(), 3u);
+  EXPECT_EQ(log->Entries()[0].title, "mervox automation registration");
+  EXPECT_EQ(log->Entries()[0].text.rfind("MistakeProbe", 0), 0u);
   ASSERT_EQ(info.members.size(), 1u);
   EXPECT_EQ(info.members[0].name, "Half");
   EXPECT_FALSE(info.members[0].get.has_value());
@@ -170,7 +169,7 @@ TEST(RegistryTest, CreateObjectByProgIdWithoutRegardToCase) {
   EXPECT_EQ(CreateObject("MERVOX170100.gadget")->ClassName(), "Gadget");
   for (const char* progid : {"Gadget", "mervox170100.", "mervox170100.Nope", "other.Gadget",
                              "mervox170100.Dictionary" /* not creatable */}) {
-    EXPECT_EQ(ErrorOf([&] { CreateObject(progid); }), kErrCannotCreate) << progid;
+    EXPECT_AUTOMATION_ERROR(CreateObject(progid), kErrCannotCreate) << progid;
   }
 }
 
@@ -253,7 +252,7 @@ TEST_F(BindingTest, ByRefArgumentsAreWrittenBackAsTheParameterType) {
 
 TEST_F(BindingTest, ByRefArgumentsAreWrittenBackWhenTheMemberRaises) {
   std::vector<Variant> args = {Variant("before")};
-  EXPECT_EQ(ErrorOf([&] { Invoke(gadget_, "SetThenFail", InvokeKind::kMethod, args); }), 5);
+  EXPECT_AUTOMATION_ERROR(Invoke(gadget_, "SetThenFail", InvokeKind::kMethod, args), 5);
   EXPECT_EQ(args[0], Variant("assigned"));
 }
 
@@ -274,9 +273,9 @@ TEST_F(BindingTest, PropertiesOfFieldsAndAccessors) {
 
 TEST_F(BindingTest, UnknownMembersAndMissingObjects) {
   EXPECT_EQ(CallError("NoSuchThing"), kErrNoSuchMember);
-  EXPECT_EQ(ErrorOf([] { Invoke(nullptr, "Join", InvokeKind::kMethod); }), kErrObjectNotSet);
-  EXPECT_EQ(
-      ErrorOf([] { Invoke(std::make_shared<MemoryAppDictionary>(), "Join", InvokeKind::kMethod); }),
+  EXPECT_AUTOMATION_ERROR(Invoke(nullptr, "Join", InvokeKind::kMethod), kErrObjectNotSet);
+  EXPECT_AUTOMATION_ERROR(
+      Invoke(std::make_shared<MemoryAppDictionary>(), "Join", InvokeKind::kMethod),
       kErrNoSuchMember);
 }
 
@@ -303,8 +302,8 @@ TEST(ModuleTest, FunctionsBindLikeMethods) {
   std::vector<Variant> sum = {Variant("2")};
   EXPECT_EQ(InvokeFunction("gadgetmod", "Add", sum), Variant(int32_t{2}));
   std::vector<Variant> none;
-  EXPECT_EQ(ErrorOf([&] { InvokeFunction("gadgetmod", "Nope", none); }), kErrNoSuchMember);
-  EXPECT_EQ(ErrorOf([&] { InvokeFunction("nomodule", "Mask", none); }), kErrNoSuchMember);
+  EXPECT_AUTOMATION_ERROR(InvokeFunction("gadgetmod", "Nope", none), kErrNoSuchMember);
+  EXPECT_AUTOMATION_ERROR(InvokeFunction("nomodule", "Mask", none), kErrNoSuchMember);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "mervox/automation/registry.h"
 #include "mervox/collections.h"
 #include "mervox/web/scripting_context.h"
+#include "support/automation_error.h"
 
 namespace mervox::automation_test {
 namespace {
@@ -11,25 +12,14 @@ namespace {
 using automation::Invoke;
 using automation::InvokeKind;
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(PlatformClassesTest, DictionaryAndCollection) {
   ObjectPtr dict = std::make_shared<Dictionary>();
   Invoke(dict, "Add", InvokeKind::kMethod, {Variant("a"), Variant(int16_t{1})});
   Invoke(dict, "Item", InvokeKind::kPut, {Variant("b"), Variant("two")});
   EXPECT_EQ(Invoke(dict, "Count", InvokeKind::kGet), Variant(int32_t{2}));
   EXPECT_EQ(Invoke(dict, "item", InvokeKind::kGet, {Variant("a")}), Variant(int16_t{1}));
-  EXPECT_EQ(ErrorOf([&] {
-              Invoke(dict, "Add", InvokeKind::kMethod, {Variant("a"), Variant()});
-            }),
-            kErrDuplicateKey);
+  EXPECT_AUTOMATION_ERROR(Invoke(dict, "Add", InvokeKind::kMethod, {Variant("a"), Variant()}),
+                          kErrDuplicateKey);
 
   ObjectPtr coll = std::make_shared<Collection>();
   Invoke(coll, "Add", InvokeKind::kMethod, {Variant("first")});
@@ -39,8 +29,8 @@ TEST(PlatformClassesTest, DictionaryAndCollection) {
   Invoke(coll, "Remove", InvokeKind::kMethod, {Variant("K")});
   Invoke(coll, "Remove", InvokeKind::kMethod, {Variant(int16_t{1})});
   EXPECT_EQ(Invoke(coll, "Count", InvokeKind::kGet), Variant(int32_t{0}));
-  EXPECT_EQ(ErrorOf([&] { Invoke(coll, "Item", InvokeKind::kMethod, {Variant(int32_t{1})}); }),
-            kErrOutOfRange);
+  EXPECT_AUTOMATION_ERROR(Invoke(coll, "Item", InvokeKind::kMethod, {Variant(int32_t{1})}),
+                          kErrOutOfRange);
 }
 
 TEST(PlatformClassesTest, AppDictionaryAndRequest) {

@@ -4,14 +4,14 @@
 
 #include "mervox/db/connection.h"
 #include "mervox/general.h"
-#include "support/page_fixture.h"
+#include "support/site_fixture.h"
 
 namespace mervox {
 namespace {
 
 constexpr const char* kBrokenConnection = "Driver=SQLite3;Database=/nonexistent-dir/secret-pw.db";
 
-class DatabaseHelpersTest : public testing::PageFixture {
+class DatabaseHelpersTest : public testing::SiteTest {
  protected:
   int64_t CountRows(const std::string& sql) { return CLng(general::GetSqlValue(sql, "")); }
 };
@@ -21,6 +21,7 @@ struct ValueCase {
   std::string sql;
   Variant expected;  // of GetSqlValue
 };
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 
 class GetSqlValueTest : public DatabaseHelpersTest,
                         public ::testing::WithParamInterface<ValueCase> {};

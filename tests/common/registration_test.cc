@@ -5,7 +5,7 @@
 
 #include "mervox/automation/registry.h"
 #include "mervox/general.h"
-#include "support/page_fixture.h"
+#include "support/site_fixture.h"
 
 namespace mervox {
 namespace {
@@ -86,17 +86,13 @@ TEST(CommonRegistrationTest, GeneralFunctionsCoerceTheirArguments) {
   std::vector<Variant> args = {Variant(int32_t{6}), Variant("2")};
   EXPECT_EQ(InvokeFunction("General", "bittest", args), Variant(true));
   args = {Variant("x"), Variant("")};
-  try {
-    InvokeFunction("general", "RepeatKeyToLength", args);
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrInvalidArgument);
-  }
+  EXPECT_AUTOMATION_ERROR(InvokeFunction("general", "RepeatKeyToLength", args),
+                          kErrInvalidArgument);
   args = {Variant("a")};
   EXPECT_THROW(InvokeFunction("general", "RepeatKeyToLength", args), AutomationError);
 }
 
-class CommonRegistrationDbTest : public testing::PageFixture {};
+class CommonRegistrationDbTest : public testing::SiteTest {};
 
 TEST_F(CommonRegistrationDbTest, DatabaseHelpersThroughTheRegistry) {
   std::vector<Variant> args = {Variant("SELECT ' 7 '"), Variant("")};

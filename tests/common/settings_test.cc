@@ -6,12 +6,12 @@
 #include "mervox/collections.h"
 #include "mervox/db/connection.h"
 #include "mervox/general.h"
-#include "support/page_fixture.h"
+#include "support/site_fixture.h"
 
 namespace mervox {
 namespace {
 
-class SettingsTest : public testing::PageFixture {
+class SettingsTest : public testing::SiteTest {
  protected:
   void StoreSetting(const std::string& key, const std::string& value_sql) {
     general::ExecuteSql("INSERT INTO web_config (global_config, setting) VALUES ('" +
@@ -52,6 +52,7 @@ struct ConfigCase {
   int16_t type;
   Variant expected;
 };
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
 
 const ConfigCase kConfigCases[] = {
     {"MissingInteger", Variant(), 1, Variant(int16_t{0})},
@@ -104,18 +105,16 @@ struct ConfigErrorCase {
   int16_t type;
   int32_t error;
 };
+void PrintTo(const ConfigErrorCase& c, std::ostream* os) {
+  *os << '"' << c.stored << "\" as type " << c.type;
+}
 
 class GetWebConfigErrorTest : public SettingsTest,
                               public ::testing::WithParamInterface<ConfigErrorCase> {};
 
 TEST_P(GetWebConfigErrorTest, ConversionFailuresRaise) {
   StoreSetting("key", std::string("'") + GetParam().stored + "'");
-  try {
-    general::GetWebConfig("key", GetParam().type);
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), GetParam().error);
-  }
+  EXPECT_AUTOMATION_ERROR(general::GetWebConfig("key", GetParam().type), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GetWebConfigErrorTest,
@@ -285,6 +284,7 @@ struct EditModeCase {
   std::string caller_ip;
   bool edit_mode;
 };
+void PrintTo(const EditModeCase& c, std::ostream* os) { *os << c.name; }
 
 class LabelEditSwitchTest : public SettingsTest,
                             public ::testing::WithParamInterface<EditModeCase> {};

@@ -6,6 +6,7 @@
 #include "mervox/general.h"
 #include "mervox/helper.h"
 #include "mervox/text.h"
+#include "support/automation_error.h"
 
 namespace mervox {
 namespace {
@@ -15,6 +16,7 @@ struct EncodeCase {
   std::string input;
   std::string expected;
 };
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
 
 class HtmlEncodeTest : public ::testing::TestWithParam<EncodeCase> {};
 
@@ -79,6 +81,9 @@ struct RepeatCase {
   std::string key;
   std::string expected;
 };
+void PrintTo(const RepeatCase& c, std::ostream* os) {
+  *os << '"' << c.text << "\" by \"" << c.key << '"';
+}
 
 class RepeatKeyTest : public ::testing::TestWithParam<RepeatCase> {};
 
@@ -98,12 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepeatKeyTest,
                                            RepeatCase{"ab", "\U0001F600", "\U0001F600\U0001F600"}));
 
 TEST(RepeatKeyTest, EmptyKeyIsInvalidArgument) {
-  try {
-    general::RepeatKeyToLength("text", "");
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrInvalidArgument);
-  }
+  EXPECT_AUTOMATION_ERROR(general::RepeatKeyToLength("text", ""), kErrInvalidArgument);
 }
 
 TEST(RepeatKeyTest, LongTextHasNoLimit) {
@@ -122,6 +122,7 @@ struct EmailCase {
   const char* email;
   bool valid;
 };
+void PrintTo(const EmailCase& c, std::ostream* os) { *os << c.email; }
 
 class IsValidEmailTest : public ::testing::TestWithParam<EmailCase> {};
 

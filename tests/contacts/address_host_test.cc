@@ -6,12 +6,12 @@
 
 #include "automation/host_session.h"
 #include "mervox/general.h"
-#include "support/page_fixture.h"
+#include "support/site_fixture.h"
 
 namespace mervox {
 namespace {
 
-class AddressHostTest : public testing::PageFixture {
+class AddressHostTest : public testing::SiteTest {
  protected:
   nlohmann::json Send(const nlohmann::json& request) {
     nlohmann::json answer = nlohmann::json::parse(session_.HandleLine(request.dump()));

@@ -8,6 +8,7 @@
 #include "mervox/collections.h"
 #include "mervox/general.h"
 #include "mervox/web/scripting_context.h"
+#include "support/automation_error.h"
 
 namespace mervox {
 namespace {
@@ -114,22 +115,15 @@ TEST_F(AddressRegistrationTest, OnStartPageWithARequest) {
   Call("OnStartPage", {Variant(std::make_shared<web::ScriptingContext>(request))});
   EXPECT_TRUE(CurrentPageContext().AdminMode);
 
-  try {
-    Call("OnStartPage", {Variant(std::make_shared<web::ScriptingContext>())});
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrObjectNotSet);
-  }
+  EXPECT_AUTOMATION_ERROR(Call("OnStartPage", {Variant(std::make_shared<web::ScriptingContext>())}),
+                          kErrObjectNotSet);
   EXPECT_FALSE(CurrentPageContext().AdminMode);
 }
 
 TEST_F(AddressRegistrationTest, LaterMembersCheckArgumentsThenSayNotImplemented) {
-  try {
-    Call("InsertTelephoneNumber", {Variant(int32_t{1}), Variant(int32_t{2}), Variant(int32_t{3})});
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrNotImplemented);
-  }
+  EXPECT_AUTOMATION_ERROR(Call("InsertTelephoneNumber",
+                               {Variant(int32_t{1}), Variant(int32_t{2}), Variant(int32_t{3})}),
+                          kErrNotImplemented);
   try {
     Call("BuildHonoursList", {Variant("")});  // three are required
     FAIL() << "no error";

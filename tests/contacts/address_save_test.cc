@@ -60,12 +60,13 @@ struct MandatoryCase {
   int32_t result;
   const char* messages;
 };
+void PrintTo(const MandatoryCase& c, std::ostream* os) { *os << c.name; }
 
 class MandatoryTest : public SaveTest, public ::testing::WithParamInterface<MandatoryCase> {};
 
 TEST_P(MandatoryTest, ChecksTheDeclaredFields) {
   const MandatoryCase& c = GetParam();
-  if (c.read_only) Setting("globalDisplayAsReadOnly", c.read_only);
+  if (c.read_only) SetSetting("globalDisplayAsReadOnly", c.read_only);
   SaveForm f{.SysRef = 12,
              .DisplayName = "d",
              .Differentiator = "x",
@@ -148,14 +149,9 @@ TEST_F(SaveTest, CheckOnlyWritesNothingButTrims) {
 }
 
 TEST_F(SaveTest, ReadOnlySettingThatIsNoNumberRaises) {
-  Setting("globalDisplayAsReadOnly", "yes");
+  SetSetting("globalDisplayAsReadOnly", "yes");
   SaveForm f{.SysRef = 12, .CheckOnly = true};
-  try {
-    Save(a_, f);
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrTypeMismatch);
-  }
+  EXPECT_AUTOMATION_ERROR(Save(a_, f), kErrTypeMismatch);
 }
 
 TEST_F(SaveTest, NewIndividualAddressWithFurtherOwners) {
@@ -194,7 +190,7 @@ TEST_F(SaveTest, NewIndividualAddressWithFurtherOwners) {
 }
 
 TEST_F(SaveTest, OrganisationDisplayNameOnNewAndReplacedAddresses) {
-  Setting("globalDisplayAsReadOnly", "1");
+  SetSetting("globalDisplayAsReadOnly", "1");
   SaveForm f{.EntityType = "ORGANISATION",
              .SysRef = 7,
              .DisplayName = "Posted name",
@@ -232,6 +228,7 @@ struct ChangeCase {
   const char* read_only;
   int16_t changes;
 };
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class ChangeCountTest : public SaveTest, public ::testing::WithParamInterface<ChangeCase> {};
 
@@ -240,8 +237,8 @@ class ChangeCountTest : public SaveTest, public ::testing::WithParamInterface<Ch
 TEST_P(ChangeCountTest, CountsTheChangedValues) {
   const ChangeCase& c = GetParam();
   SeedStored();
-  if (c.read_only) Setting("globalDisplayAsReadOnly", c.read_only);
-  Setting("globalNewUpdate", std::to_string(c.changes + 1));
+  if (c.read_only) SetSetting("globalDisplayAsReadOnly", c.read_only);
+  SetSetting("globalNewUpdate", std::to_string(c.changes + 1));
   SaveForm f = StoredForm();
   c.set(f);
   ASSERT_EQ(Save(a_, f), 77);
@@ -300,14 +297,15 @@ struct ActionCase {
   int changes;
   int action;
 };
+void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
 
 class ActionTest : public SaveTest, public ::testing::WithParamInterface<ActionCase> {};
 
 TEST_P(ActionTest, ChoosesUpdateOrReplace) {
   const ActionCase& c = GetParam();
   SeedStored(c.edit_link);
-  if (c.per_type) Setting("globalLocationUpdate_3", c.per_type);
-  if (c.new_update) Setting("globalNewUpdate", c.new_update);
+  if (c.per_type) SetSetting("globalLocationUpdate_3", c.per_type);
+  if (c.new_update) SetSetting("globalNewUpdate", c.new_update);
   SaveForm f = StoredForm();
   f.OverrideAction = c.override_action;
   f.LinkToIndRef = 21;
@@ -348,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SaveTest, EditSendsTheFixedStatements) {
   SeedStored();
-  Setting("globalLocationUpdate_3", "1");
+  SetSetting("globalLocationUpdate_3", "1");
   SaveForm f{.SysRef = 12,
              .EntLocRef = 77,
              .Differentiator = "Home",
@@ -380,7 +378,7 @@ TEST_F(SaveTest, EditSendsTheFixedStatements) {
 TEST_F(SaveTest, ContactsHaveNoPerTypeSetting) {
   Location(45, "address1", "'1 Road'");
   Link("contact_loc", 99, 31, 45, "'Y'");
-  Setting("globalLocationUpdate_3", "1");
+  SetSetting("globalLocationUpdate_3", "1");
   SaveForm f{.EntityType = "contact",
              .SysRef = 31,
              .EntLocRef = 99,
@@ -405,17 +403,12 @@ TEST_F(SaveTest, UnknownEntityTypeWritesNothing) {
 // A link of another owner is treated as a link key that names no link.
 TEST_F(SaveTest, LinkOfAnotherOwnerIsNotChanged) {
   SeedStored();
-  Setting("globalLocationUpdate_3", "1");
+  SetSetting("globalLocationUpdate_3", "1");
   SaveForm f = StoredForm();
   f.SysRef = 13;
   f.Town = "York";
   StartTap();
-  try {
-    Save(a_, f);
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), db::kDbErrNoCurrentRecord);
-  }
+  EXPECT_AUTOMATION_ERROR(Save(a_, f), db::kDbErrNoCurrentRecord);
   EXPECT_FALSE(SentAWrite());
   EXPECT_EQ(a_.LastSql, Corpus("address-save-stored-link-individual"));
 
@@ -466,6 +459,7 @@ struct StepCase {
   int32_t link_to_contact;
   const char* step;  // the end of LastError
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveStepTest : public SaveTest, public ::testing::WithParamInterface<StepCase> {};
 

@@ -8,6 +8,7 @@
 #include "mervox/collections.h"
 #include "mervox/general.h"
 #include "mervox/web/scripting_context.h"
+#include "support/automation_error.h"
 
 namespace mervox {
 namespace {
@@ -75,6 +76,7 @@ struct StartCase {
   bool authenticated;
   bool admin_mode;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class OnStartPageTest : public AddressStartTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -105,12 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnStartPageTest,
 TEST_F(AddressStartTest, OnStartPageWithoutRequestRaisesAndClearsTheFlag) {
   address a;
   CurrentPageContext().AdminMode = true;
-  try {
-    a.OnStartPage(std::make_shared<web::ScriptingContext>());
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrObjectNotSet);
-  }
+  EXPECT_AUTOMATION_ERROR(a.OnStartPage(std::make_shared<web::ScriptingContext>()),
+                          kErrObjectNotSet);
   EXPECT_FALSE(CurrentPageContext().AdminMode);
   EXPECT_THROW(a.OnStartPage(nullptr), AutomationError);
 }

@@ -103,6 +103,7 @@ struct ValueCase {
   const char* column;
   const char* stored;
 };
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 
 class LocationValueTest : public LocationsTest, public ::testing::WithParamInterface<ValueCase> {};
 
@@ -195,6 +196,7 @@ struct MainCase {
   const char* new_link;
   const char* old_link;
 };
+void PrintTo(const MainCase& c, std::ostream* os) { *os << c.name; }
 
 class MainRuleTest : public LocationsTest, public ::testing::WithParamInterface<MainCase> {};
 
@@ -239,6 +241,7 @@ struct InvoiceCase {
   const char* invoice_after;
   const char* receipt_after;
 };
+void PrintTo(const InvoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class InvoiceRuleTest : public LocationsTest, public ::testing::WithParamInterface<InvoiceCase> {};
 

@@ -1,59 +1,23 @@
-// Shared by the location tests: a page fixture with helpers to seed and read
-// rows of the test's database, the statement tap as a list of texts, the SQL
-// corpus by id, and argument structs that name the long parameter lists of
-// the location writers and the address save.
+// Shared by the location tests: a site fixture with helpers to seed locations,
+// links and countries, and argument structs that name the long parameter lists
+// of the location writers and the address save.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "mervox/address.h"
 #include "mervox/db/connection.h"
 #include "mervox/text.h"
-#include "support/page_fixture.h"
+#include "support/site_fixture.h"
 
 namespace mervox::testing {
 
-using Rows = std::vector<std::vector<std::string>>;
-
-class LocationsTest : public PageFixture {
+class LocationsTest : public SiteTest {
  protected:
-  void TearDown() override {
-    db::TapStop();
-    PageFixture::TearDown();
-  }
-
-  // Runs sql on a connection of its own.
-  void Exec(const std::string& sql) { db_.Open().Execute(sql); }
-  // Every row of sql, each value as text (Null as "NULL").
-  Rows Query(const std::string& sql) {
-    db::Connection connection = db_.Open();
-    db::Recordset rows = connection.Execute(sql);
-    Rows out;
-    for (; !rows.Eof(); rows.MoveNext()) {
-      std::vector<std::string> row;
-      for (int i = 0; i < rows.FieldCount(); ++i) {
-        const Variant& v = rows.Field(i);
-        row.push_back(v.IsNull() ? "NULL" : CStr(v));
-      }
-      out.push_back(std::move(row));
-    }
-    return out;
-  }
-  // The first value of sql, "<none>" without a row.
-  std::string Value(const std::string& sql) {
-    Rows rows = Query(sql);
-    return rows.empty() ? "<none>" : rows[0][0];
-  }
-
-  void Setting(const std::string& key, const std::string& value) {
-    Exec("INSERT INTO web_config (global_config, setting) VALUES ('" + key + "', '" + value + "')");
-  }
   void Country(int32_t ref, const std::string& description) {
     Exec("INSERT INTO lookup (lookup_ref, lookup_type_ref, lookup_full_desc) VALUES (" +
          std::to_string(ref) + ", 2, '" + description + "')");
@@ -90,14 +54,6 @@ class LocationsTest : public PageFixture {
     Exec(ddl);
   }
 
-  void StartTap() { db::TapStart(); }
-  // The statements sent since StartTap, as the library wrote them; stops the tap.
-  std::vector<std::string> Sent() {
-    std::vector<std::string> sent;
-    for (const db::TapEntry& e : db::TapEntries()) sent.push_back(e.sql);
-    db::TapStop();
-    return sent;
-  }
   // Whether a statement sent since StartTap writes (INSERT or UPDATE); stops the tap.
   bool SentAWrite() {
     for (const std::string& sql : Sent()) {
@@ -106,19 +62,6 @@ class LocationsTest : public PageFixture {
         return true;
     }
     return false;
-  }
-
-  // The statement text of the SQL corpus entry id.
-  static std::string Corpus(const std::string& id) {
-    static const nlohmann::json corpus = [] {
-      std::ifstream in(std::string(MERVOX_SOURCE_DIR) + "/tests/db/data/sql-corpus.json");
-      return nlohmann::json::parse(in);
-    }();
-    for (const auto& entry : corpus) {
-      if (entry["id"] == id) return entry["sql"].get<std::string>();
-    }
-    ADD_FAILURE() << "no corpus entry " << id;
-    return "";
   }
 
   address a_;

@@ -229,6 +229,7 @@ struct RefusedOwner {
   int32_t link;
   const char* entity_type;
 };
+void PrintTo(const RefusedOwner& c, std::ostream* os) { *os << c.name; }
 
 class ChangeOwnerRefusedTest : public ChangeOwnerTest,
                                public ::testing::WithParamInterface<RefusedOwner> {};

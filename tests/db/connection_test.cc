@@ -7,23 +7,14 @@
 #include <thread>
 
 #include "db/backend.h"
-#include "support/db_fixture.h"
+#include "support/site_fixture.h"
 
 namespace mervox::db {
 namespace {
 
+using mervox::testing::AutomationErrorNumber;
 using mervox::testing::DbTest;
 using mervox::testing::TempDatabase;
-
-int32_t ErrorOf(const std::function<void()>& f, std::string* description = nullptr) {
-  try {
-    f();
-  } catch (const DbError& e) {
-    if (description) *description = e.description();
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(ConnectionString, Parses) {
   struct {
@@ -63,18 +54,18 @@ TEST(ConnectionOpen, FailuresNeverNameTheConnectionString) {
   for (const std::string& cs : cases) {
     std::string description;
     Connection c;
-    EXPECT_EQ(ErrorOf([&] { c.Open(cs); }, &description), kDbErrOpen) << cs;
+    EXPECT_EQ(AutomationErrorNumber([&] { c.Open(cs); }, &description), kDbErrOpen) << cs;
     EXPECT_FALSE(c.IsOpen());
     EXPECT_EQ(description.find("hunter2"), std::string::npos);
     EXPECT_EQ(description.find(missing), std::string::npos);
     EXPECT_EQ(description.find("Server=db"), std::string::npos);
   }
   std::string description;
-  ErrorOf([&] { Connection().Open(cases[2]); }, &description);
+  AutomationErrorNumber([&] { Connection().Open(cases[2]); }, &description);
   EXPECT_NE(description.find("ODBC backend is not available"), std::string::npos);
   // A page that never set a connection string hears that, not a word about ODBC.
   for (const char* blank : {"", "  "}) {
-    EXPECT_EQ(ErrorOf([&] { Connection().Open(blank); }, &description), kDbErrOpen);
+    EXPECT_EQ(AutomationErrorNumber([&] { Connection().Open(blank); }, &description), kDbErrOpen);
     EXPECT_NE(description.find("No connection string"), std::string::npos);
   }
   // Opening never creates the file.
@@ -84,8 +75,8 @@ TEST(ConnectionOpen, FailuresNeverNameTheConnectionString) {
 TEST_F(DbTest, ClosedConnectionRefusesWork) {
   Connection c = db_.Open();
   c.Close();
-  EXPECT_EQ(ErrorOf([&] { c.Execute("SELECT 1"); }), kDbErrClosed);
-  EXPECT_EQ(ErrorOf([&] { c.CallProcedure("usp_updateReport", {}); }), kDbErrClosed);
+  EXPECT_AUTOMATION_ERROR(c.Execute("SELECT 1"), kDbErrClosed);
+  EXPECT_EQ(AutomationErrorNumber([&] { c.CallProcedure("usp_updateReport", {}); }), kDbErrClosed);
 }
 
 TEST_F(DbTest, ValuesKeepTheirDeclaredTypes) {
@@ -162,9 +153,9 @@ TEST_F(DbTest, ConstraintErrorsCarryTheExtendedCode) {
 TEST_F(DbTest, UndeclaredVariableIsAnError) {
   Connection c = db_.Open();
   std::string description;
-  EXPECT_EQ(
-      ErrorOf([&] { c.Execute("SELECT * FROM lookup WHERE lookup_ref = @ref"); }, &description),
-      kDbErrStatement);
+  EXPECT_EQ(AutomationErrorNumber(
+                [&] { c.Execute("SELECT * FROM lookup WHERE lookup_ref = @ref"); }, &description),
+            kDbErrStatement);
   EXPECT_EQ(description, "Must declare the scalar variable \"@ref\".");
 }
 
@@ -187,13 +178,13 @@ TEST_F(DbTest, RecordsetErrors) {
   Recordset rs = c.Execute("SELECT lookup_ref AS Ref FROM lookup WHERE lookup_ref = 44");
   EXPECT_TRUE(rs.HasField("REF"));
   EXPECT_EQ(rs.Field("rEf"), Variant(int32_t{44}));
-  EXPECT_EQ(ErrorOf([&] { rs.Field("missing"); }), kDbErrItemNotFound);
-  EXPECT_EQ(ErrorOf([&] { rs.Field(1); }), kDbErrItemNotFound);
-  EXPECT_EQ(ErrorOf([&] { rs.FieldName(-1); }), kDbErrItemNotFound);
+  EXPECT_AUTOMATION_ERROR(rs.Field("missing"), kDbErrItemNotFound);
+  EXPECT_AUTOMATION_ERROR(rs.Field(1), kDbErrItemNotFound);
+  EXPECT_AUTOMATION_ERROR(rs.FieldName(-1), kDbErrItemNotFound);
   rs.MoveNext();
   EXPECT_TRUE(rs.Eof());
-  EXPECT_EQ(ErrorOf([&] { rs.Field(0); }), kDbErrNoCurrentRecord);
-  EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), kDbErrNoCurrentRecord);
+  EXPECT_AUTOMATION_ERROR(rs.Field(0), kDbErrNoCurrentRecord);
+  EXPECT_AUTOMATION_ERROR(rs.MoveNext(), kDbErrNoCurrentRecord);
 }
 
 TEST_F(DbTest, TapRecordsSentAndAdaptedText) {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "mervox/db/connection.h"
-#include "support/db_fixture.h"
+#include "support/site_fixture.h"
 
 namespace mervox::db {
 namespace {

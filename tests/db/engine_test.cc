@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mervox/db/connection.h"
-#include "support/db_fixture.h"
+#include "support/site_fixture.h"
 
 namespace mervox::db {
 namespace {

@@ -185,6 +185,7 @@ struct MandatoryCase {
   int16_t mandatory;
   const char* list;
 };
+void PrintTo(const MandatoryCase& c, std::ostream* os) { *os << c.name; }
 
 class MandatoryTest : public AddressFormTest,
                       public ::testing::WithParamInterface<MandatoryCase> {};
@@ -240,6 +241,7 @@ struct LockCase {
   const char* setting;  // "" = missing
   bool locked;
 };
+void PrintTo(const LockCase& c, std::ostream* os) { *os << "setting \"" << c.setting << '"'; }
 
 class DisplayNameLockTest : public AddressFormTest,
                             public ::testing::WithParamInterface<LockCase> {};
@@ -266,7 +268,7 @@ TEST_F(AddressFormTest, DefaultCountryIsWrittenBackAndSelected) {
 }
 
 TEST_F(AddressFormTest, NoUkLookupWritesFalseAndSelectsNothing) {
-  Sql("UPDATE lookup SET lookup_code = 'GB' WHERE lookup_ref = 44");
+  Exec("UPDATE lookup SET lookup_code = 'GB' WHERE lookup_ref = 44");
   args_.detailsbitwise = 1024;
   const std::string html = Build();
   EXPECT_EQ(args_.sfCountryRef, "False");
@@ -275,7 +277,7 @@ TEST_F(AddressFormTest, NoUkLookupWritesFalseAndSelectsNothing) {
 }
 
 TEST_F(AddressFormTest, NoValidCountryGivesNoRowAndNoItem) {
-  Sql("UPDATE lookup SET valid_to = '2024-03-05 10:29:59' WHERE lookup_type_ref = 2");
+  Exec("UPDATE lookup SET valid_to = '2024-03-05 10:29:59' WHERE lookup_type_ref = 2");
   args_.detailsbitwise = 1024;
   args_.mandatorybitwise = 1024;
   const std::string html = Build();
@@ -285,7 +287,8 @@ TEST_F(AddressFormTest, NoValidCountryGivesNoRowAndNoItem) {
 
 // A valid_to later than now keeps a country; valid_from is not looked at.
 TEST_F(AddressFormTest, CountryValidityLooksOnlyAtValidTo) {
-  Sql("UPDATE lookup SET valid_to = '2024-03-05 10:30:01', valid_from = '2030-01-01 00:00:00' "
+  Exec(
+      "UPDATE lookup SET valid_to = '2024-03-05 10:30:01', valid_from = '2030-01-01 00:00:00' "
       "WHERE lookup_ref = 46");
   args_.detailsbitwise = 1024;
   EXPECT_THAT(Build(), HasSubstr("<option value=\"46\">France</option>"));
@@ -296,6 +299,9 @@ struct MainCase {
   bool show;
   std::string expected;
 };
+void PrintTo(const MainCase& c, std::ostream* os) {
+  *os << "main \"" << c.main << "\"" << (c.show ? " shown" : "");
+}
 
 class MainFlagTest : public AddressFormTest, public ::testing::WithParamInterface<MainCase> {};
 
@@ -335,7 +341,7 @@ TEST_F(AddressFormTest, AtMostThreeQueriesBesidesSettingsAndLabels) {
   args_.detailsbitwise = kAllFields;
   args_.sfAddressTypeList = "3,4";
   args_.sfDefaultAddrssType = 3;
-  db::TapStart();
+  StartTap();
   Build();
   EXPECT_EQ(SentQueries().size(), 3u);
 }
@@ -347,12 +353,7 @@ TEST_F(AddressFormTest, FailuresRaise) {
 
   args_.oFormValidatorPassed = validator_arg_;
   SetSetting("globalDisplayAsReadOnly", "yes");
-  try {
-    Build();
-    ADD_FAILURE() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrTypeMismatch);
-  }
+  EXPECT_AUTOMATION_ERROR(Build(), kErrTypeMismatch);
   EXPECT_EQ(address_.LastError, "");
 }
 

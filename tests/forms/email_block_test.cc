@@ -49,6 +49,7 @@ struct MainCase {
   bool registers_main;
   const char* main_value;
 };
+void PrintTo(const MainCase& c, std::ostream* os) { *os << c.name; }
 
 class EmailMainTest : public EmailTest, public ::testing::WithParamInterface<MainCase> {};
 
@@ -178,12 +179,9 @@ TEST_F(EmailTest, ValidatorMustBeAFormValidatorEvenUnderDebug) {
   for (const Case& c : {Case{Variant(), kErrTypeMismatch}, Case{Variant("v"), kErrTypeMismatch},
                         Case{Variant(std::make_shared<address>()), kErrTypeMismatch},
                         Case{Variant(ObjectPtr()), kErrObjectNotSet}}) {
-    try {
-      address_.BuildEmail("", false, false, 0, "", true, false, "", "", c.value);
-      ADD_FAILURE() << "no error for " << TypeName(c.value);
-    } catch (const AutomationError& e) {
-      EXPECT_EQ(e.number(), c.number) << TypeName(c.value);
-    }
+    EXPECT_AUTOMATION_ERROR(
+        address_.BuildEmail("", false, false, 0, "", true, false, "", "", c.value), c.number)
+        << TypeName(c.value);
   }
   EXPECT_EQ(address_.LastError, "");
 }

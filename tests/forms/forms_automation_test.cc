@@ -20,12 +20,8 @@ using ::testing::HasSubstr;
 class FormsAutomationTest : public FormsTest {
  protected:
   int32_t ErrorOf(const std::string& member, std::vector<Variant> args) {
-    try {
-      automation::Invoke(object_, member, InvokeKind::kMethod, args);
-    } catch (const AutomationError& e) {
-      return e.number();
-    }
-    return 0;
+    return testing::AutomationErrorNumber(
+        [&] { automation::Invoke(object_, member, InvokeKind::kMethod, args); });
   }
 
   ObjectPtr object_ = automation::CreateObject("mervox170100.address");
@@ -51,7 +47,7 @@ TEST_F(FormsAutomationTest, BuildAddressWritesTheCountryKeyBack) {
 // The default country is assigned before the country list runs: when that list
 // then fails, the caller's variable already holds the key.
 TEST_F(FormsAutomationTest, CountryKeyIsWrittenBackAlsoWhenALaterStepFails) {
-  Sql("DROP TABLE web_LocationCountry");
+  Exec("DROP TABLE web_LocationCountry");
   std::vector<Variant> args(23, Variant(""));
   args[0] = Variant(int32_t{1024});
   args[1] = Variant(int32_t{0});

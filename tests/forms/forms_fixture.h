@@ -1,8 +1,7 @@
-// FormsTest: a fresh demo database per test (its lookups: address types 3-5,
-// e-mail types 30-32, countries 44-49), the clock fixed, a reset page context on
-// that database with text set 1 (no stored labels, so every label is its
-// default) and the settings the builders read as integers stored as numbers.
-// Also a few helpers to write rows, set labels and read the statement tap.
+// FormsTest: a site fixture on the demo database (its lookups: address types
+// 3-5, e-mail types 30-32, countries 44-49) with text set 1 (no stored labels,
+// so every label is its default) and the settings the builders read as
+// integers stored as numbers; a validator and an address object to build with.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +11,9 @@
 #include <vector>
 
 #include "mervox/address.h"
-#include "mervox/db/connection.h"
 #include "mervox/form_validator.h"
 #include "mervox/general.h"
-#include "support/db_fixture.h"
+#include "support/site_fixture.h"
 
 namespace mervox::forms_test {
 
@@ -26,45 +24,17 @@ inline std::string Lines(const std::vector<std::string>& lines) {
   return out;
 }
 
-class FormsTest : public ::testing::Test {
+class FormsTest : public testing::SiteTest {
  protected:
+  FormsTest() : SiteTest(/*with_demo_data=*/true) {}
   void SetUp() override {
-    ResetPageContext();
-    CurrentPageContext().ConnectionString = db_.connection_string();
+    SiteTest::SetUp();
     CurrentPageContext().TextSetId = 1;
     SetSetting("globalDisplayAsReadOnly", "0");
     SetSetting("globalEnablePaf", "False");
   }
-  void TearDown() override {
-    db::TapStop();
-    ResetPageContext();
-  }
 
-  void Sql(const std::string& sql) {
-    db::Connection connection = db_.Open();
-    connection.Execute(sql);
-  }
-  // Replaces (or, with value "", removes) a setting.
-  void SetSetting(const std::string& key, const std::string& value) {
-    Sql("DELETE FROM web_config WHERE global_config = '" + key + "'");
-    if (!value.empty()) {
-      Sql("INSERT INTO web_config (global_config, setting) VALUES ('" + key + "', '" +
-          general::SqlQuote(value) + "')");
-    }
-  }
-  // A label of text set 1.
-  void SetLabel(const std::string& area, const std::string& label, const std::string& text) {
-    Sql("INSERT INTO web_text (web_text_area, web_text_label, text_id, web_text) VALUES ('" + area +
-        "', '" + general::SqlQuote(label) + "', 1, '" + general::SqlQuote(text) + "')");
-  }
-
-  // The statements sent since TapStart, as the library wrote them.
-  static std::vector<std::string> Sent() {
-    std::vector<std::string> sent;
-    for (const db::TapEntry& entry : db::TapEntries()) sent.push_back(entry.sql);
-    return sent;
-  }
-  // The sent statements that are no setting or label lookup.
+  // The statements sent since StartTap that are no setting or label lookup; stops the tap.
   static std::vector<std::string> SentQueries() {
     std::vector<std::string> sent;
     for (const std::string& sql : Sent()) {
@@ -76,8 +46,6 @@ class FormsTest : public ::testing::Test {
     return sent;
   }
 
-  testing::FixedClockScope clock_;
-  testing::TempDatabase db_{/*with_demo_data=*/true};
   std::shared_ptr<FormValidator> validator_ = std::make_shared<FormValidator>();
   Variant validator_arg_{validator_};
   address address_;

@@ -20,6 +20,7 @@ struct ListCase {
   const char* list;
   const char* in_list;  // nullptr: not a type list
 };
+void PrintTo(const ListCase& c, std::ostream* os) { *os << '"' << c.list << '"'; }
 
 class RefListTest : public ::testing::TestWithParam<ListCase> {};
 
@@ -50,7 +51,7 @@ class DropDownTest : public FormsTest {};
 
 TEST_F(DropDownTest, InvalidListGivesEmptyWithoutQuery) {
   for (const char* list : {"", "3;4", "3,x", "4294967299"}) {
-    db::TapStart();
+    StartTap();
     Variant result = address_.AddressDropDownList(list, 3);
     EXPECT_TRUE(result.IsEmpty()) << list;
     EXPECT_THAT(Sent(), IsEmpty()) << list;
@@ -58,7 +59,7 @@ TEST_F(DropDownTest, InvalidListGivesEmptyWithoutQuery) {
 }
 
 TEST_F(DropDownTest, SelectWithOneOptionSelected) {
-  db::TapStart();
+  StartTap();
   Variant result = address_.AddressDropDownList(" 3, 4 ,5", 4);
   EXPECT_THAT(SentQueries(),
               ElementsAre("SELECT lookup_ref, lookup_full_desc FROM lookup WHERE lookup_ref IN "
@@ -87,12 +88,15 @@ struct FilterCase {
   const char* filter;  // between ") " and " ORDER BY"
   std::vector<std::string> values;
 };
+void PrintTo(const FilterCase& c, std::ostream* os) {
+  *os << "prefix \"" << c.prefix << "\"" << (c.contains ? " contains" : "");
+}
 
 class DropDownFilterTest : public DropDownTest, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(DropDownFilterTest, FiltersOnCodePrefix) {
   const FilterCase& c = GetParam();
-  db::TapStart();
+  StartTap();
   Variant result = address_.AddressDropDownList("30,31,32", 30, "EmailType", c.contains, c.prefix);
   EXPECT_THAT(SentQueries(),
               ElementsAre(std::string("SELECT lookup_ref, lookup_full_desc FROM lookup WHERE "
@@ -143,14 +147,10 @@ TEST_F(DropDownTest, DebugDumpAfterSuccessAndForInvalidList) {
 // A lookup without a description fails at its option: trapped with DebugMode
 // (the select so far comes back), raised without it.
 TEST_F(DropDownTest, NullDescriptionFailsAtItsRow) {
-  Sql("INSERT INTO lookup (lookup_ref, lookup_type_ref, lookup_code, lookup_full_desc) "
+  Exec(
+      "INSERT INTO lookup (lookup_ref, lookup_type_ref, lookup_code, lookup_full_desc) "
       "VALUES (90, 5, 'ZZZ', NULL)");
-  try {
-    address_.AddressDropDownList("3,90", 3);
-    ADD_FAILURE() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrInvalidNull);
-  }
+  EXPECT_AUTOMATION_ERROR(address_.AddressDropDownList("3,90", 3), kErrInvalidNull);
   EXPECT_EQ(address_.LastError, "");
 
   CurrentPageContext().DebugMode = true;

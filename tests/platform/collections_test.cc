@@ -6,17 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "support/automation_error.h"
+
 namespace mervox {
 namespace {
-
-int ErrorOf(auto&& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(DictionaryTest, KeepsInsertionOrderAndCaseSensitiveKeys) {
   Dictionary d;
@@ -39,9 +32,9 @@ TEST(DictionaryTest, KeepsInsertionOrderAndCaseSensitiveKeys) {
 TEST(DictionaryTest, Errors) {
   Dictionary d;
   d.Add("k", 1);
-  EXPECT_EQ(ErrorOf([&] { d.Add("k", 2); }), 457);
+  EXPECT_AUTOMATION_ERROR(d.Add("k", 2), 457);
   EXPECT_EQ(d.Item("k"), Variant(1));
-  EXPECT_EQ(ErrorOf([&] { d.Remove("K"); }), 5);
+  EXPECT_AUTOMATION_ERROR(d.Remove("K"), 5);
 }
 
 TEST(CollectionTest, PositionsAndKeys) {
@@ -68,17 +61,17 @@ TEST(CollectionTest, Errors) {
   Collection c;
   c.Add(1, "Key");
   c.Add(2);
-  EXPECT_EQ(ErrorOf([&] { c.Add(3, "KEY"); }), 457);
+  EXPECT_AUTOMATION_ERROR(c.Add(3, "KEY"), 457);
   EXPECT_EQ(c.Count(), 2);
-  EXPECT_EQ(ErrorOf([&] { c.Item(0); }), 9);
-  EXPECT_EQ(ErrorOf([&] { c.Item(3); }), 9);
-  EXPECT_EQ(ErrorOf([&] { c.Item(Variant(2.6)); }), 9);
-  EXPECT_EQ(ErrorOf([&] { c.Item(std::string("missing")); }), 5);
-  EXPECT_EQ(ErrorOf([&] { c.Item(Variant("2")); }), 5);  // a text is a key, not a position
-  EXPECT_EQ(ErrorOf([&] { c.Item(Variant(true)); }), 13);
-  EXPECT_EQ(ErrorOf([&] { c.Item(Variant()); }), 13);
-  EXPECT_EQ(ErrorOf([&] { c.Remove(5); }), 9);
-  EXPECT_EQ(ErrorOf([&] { c.Remove("nope"); }), 5);
+  EXPECT_AUTOMATION_ERROR(c.Item(0), 9);
+  EXPECT_AUTOMATION_ERROR(c.Item(3), 9);
+  EXPECT_AUTOMATION_ERROR(c.Item(Variant(2.6)), 9);
+  EXPECT_AUTOMATION_ERROR(c.Item(std::string("missing")), 5);
+  EXPECT_AUTOMATION_ERROR(c.Item(Variant("2")), 5);  // a text is a key, not a position
+  EXPECT_AUTOMATION_ERROR(c.Item(Variant(true)), 13);
+  EXPECT_AUTOMATION_ERROR(c.Item(Variant()), 13);
+  EXPECT_AUTOMATION_ERROR(c.Remove(5), 9);
+  EXPECT_AUTOMATION_ERROR(c.Remove("nope"), 5);
 }
 
 TEST(MemoryAppDictionaryTest, SetReplacesOrAppends) {

@@ -7,18 +7,10 @@
 #include <vector>
 
 #include "mervox/error.h"
+#include "support/automation_error.h"
 
 namespace mervox::text {
 namespace {
-
-int ErrorOf(auto&& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 // "😀" is one code point and two UTF-16 code units.
 const std::string kSmile = "\xF0\x9F\x98\x80";
@@ -58,8 +50,8 @@ TEST(TextTest, LeftRightMid) {
       {Mid("héllo", 2, 2), "él"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
-  EXPECT_EQ(ErrorOf([] { Mid("abc", 0); }), 5);
-  EXPECT_EQ(ErrorOf([] { Mid("abc", 1, -1); }), 5);
+  EXPECT_AUTOMATION_ERROR(Mid("abc", 0), 5);
+  EXPECT_AUTOMATION_ERROR(Mid("abc", 1, -1), 5);
 }
 
 TEST(TextTest, InStr) {
@@ -81,7 +73,7 @@ TEST(TextTest, InStr) {
     EXPECT_EQ(InStr(c.start, c.hay, c.needle, c.text), c.want)
         << c.start << " " << c.hay << " " << c.needle;
   }
-  EXPECT_EQ(ErrorOf([] { InStr(0, "abc", "a"); }), 5);
+  EXPECT_AUTOMATION_ERROR(InStr(0, "abc", "a"), 5);
 }
 
 TEST(TextTest, ReplaceAndTrim) {
@@ -142,9 +134,9 @@ TEST(TextTest, AscChrAndWindows1252) {
   EXPECT_EQ(Asc(kSmile), 63);
   EXPECT_EQ(Chr(0x80), "€");
   EXPECT_EQ(Chr(0x81), "\xC2\x81");  // undefined code: the C1 control
-  EXPECT_EQ(ErrorOf([] { Asc(""); }), 5);
-  EXPECT_EQ(ErrorOf([] { Chr(256); }), 5);
-  EXPECT_EQ(ErrorOf([] { Chr(-1); }), 5);
+  EXPECT_AUTOMATION_ERROR(Asc(""), 5);
+  EXPECT_AUTOMATION_ERROR(Chr(256), 5);
+  EXPECT_AUTOMATION_ERROR(Chr(-1), 5);
   EXPECT_EQ(ToWindows1252("a中€"), "a?\x80");
 }
 

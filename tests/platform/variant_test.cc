@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/automation_error.h"
+
 namespace mervox {
 namespace {
 
@@ -248,12 +250,7 @@ TEST(VariantConversion, Table) {
                         (c.in.IsString() ? "\"" + c.in.AsString() + "\"" : "") + ")";
     SCOPED_TRACE(label);
     if (c.error != 0) {
-      try {
-        Variant got = Apply(c.fn, c.in);
-        ADD_FAILURE() << "expected error " << c.error << ", got " << TypeName(got);
-      } catch (const AutomationError& e) {
-        EXPECT_EQ(e.number(), c.error);
-      }
+      EXPECT_AUTOMATION_ERROR(Apply(c.fn, c.in), c.error);
     } else {
       try {
         Variant got = Apply(c.fn, c.in);

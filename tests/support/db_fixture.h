@@ -1,12 +1,11 @@
 // Test helpers for the embedded database. TempDatabase is a fresh database
 // built from the schema (with or without the demo data) in a temporary folder
 // of its own, removed again with the object. FixedClockScope fixes the
-// library clock for its lifetime. DbTest combines both for a test fixture.
-// Each object belongs to one test; the clock is process-wide, so tests that
-// fix it must not run in parallel threads of one process.
+// library clock for its lifetime. SiteTest (site_fixture.h) combines both with
+// the page context for a test fixture. Each object belongs to one test; the
+// clock is process-wide, so tests that fix it must not run in parallel threads
+// of one process.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -50,13 +49,6 @@ class FixedClockScope {
 
  private:
   std::shared_ptr<FixedClock> clock_;
-};
-
-// A fixture with a fresh demo database per test and the clock fixed.
-class DbTest : public ::testing::Test {
- protected:
-  FixedClockScope clock_;
-  TempDatabase db_;
 };
 
 }  // namespace mervox::testing

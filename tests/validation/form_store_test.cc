@@ -15,21 +15,16 @@
 #include "mervox/form_validator.h"
 #include "mervox/general.h"
 #include "mervox/web/scripting_context.h"
-#include "support/db_fixture.h"
+#include "support/site_fixture.h"
 
 namespace mervox {
 namespace {
 
 using Post = std::vector<std::pair<std::string, std::string>>;
 
-// A fresh embedded database in the page context and a fixed clock.
-class FormStoreTest : public ::testing::Test {
+class FormStoreTest : public testing::SiteTest {
  protected:
-  void SetUp() override {
-    ResetPageContext();
-    CurrentPageContext().ConnectionString = db_.connection_string();
-  }
-  void TearDown() override { ResetPageContext(); }
+  FormStoreTest() { clock_.Set(MakeDate(2024, 3, 19, 10, 30)); }
 
   // A validator on the posted fields, with security number 5.
   std::shared_ptr<FormValidator> Checker(const Post& post, int32_t securita = 5) {
@@ -51,13 +46,10 @@ class FormStoreTest : public ::testing::Test {
     return CStr(reason);
   }
 
-  int64_t Rows(const std::string& table, const std::string& guid) {
+  int64_t RowCount(const std::string& table, const std::string& guid) {
     return CLng(general::GetSqlValue(
         "SELECT COUNT(*) FROM " + table + " WHERE FormGuid = '" + guid + "'", ""));
   }
-
-  testing::FixedClockScope clock_{MakeDate(2024, 3, 19, 10, 30)};
-  testing::TempDatabase db_{/*with_demo_data=*/false};
 };
 
 // The shared round trip: a locked single value, two locked ticked boxes, a
@@ -189,22 +181,7 @@ TEST_F(FormStoreTest, IsValidWithoutRequestFails) {
   FormValidator v;
   v.Securita(5);
   Variant reason;
-  try {
-    v.IsValid(reason);
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrObjectNotSet);
-  }
-}
-
-// The statements sent between TapStart and the end of f.
-std::vector<std::string> Sent(const std::function<void()>& f) {
-  db::TapStart();
-  f();
-  std::vector<std::string> sent;
-  for (const auto& e : db::TapEntries()) sent.push_back(e.sql);
-  db::TapStop();
-  return sent;
+  EXPECT_AUTOMATION_ERROR(v.IsValid(reason), kErrObjectNotSet);
 }
 
 const std::string kGuid = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
@@ -227,7 +204,7 @@ TEST_F(FormStoreTest, CommitWritesFieldRowsBeforeTheFormRow) {
       "INSERT INTO FormValidator (FormGuid, Securita, InsertedDateTime) VALUES (" + g +
           ", 5, GETDATE()) ",
   };
-  EXPECT_EQ(Sent([&] { form.Commit(); }), inserts);
+  EXPECT_EQ(SentBy([&] { form.Commit(); }), inserts);
 
   // Committing the same GUID again first takes away what this object stored.
   std::vector<std::string> again = {
@@ -235,7 +212,7 @@ TEST_F(FormStoreTest, CommitWritesFieldRowsBeforeTheFormRow) {
       "DELETE FROM FormValidatorData WHERE FormGuid = " + g + " ",
   };
   again.insert(again.end(), inserts.begin(), inserts.end());
-  EXPECT_EQ(Sent([&] { form.Commit(); }), again);
+  EXPECT_EQ(SentBy([&] { form.Commit(); }), again);
 }
 
 TEST_F(FormStoreTest, IsValidReadsTheFormThenItsRowsByGuid) {
@@ -246,7 +223,7 @@ TEST_F(FormStoreTest, IsValidReadsTheFormThenItsRowsByGuid) {
   form.Commit();
   auto checker = Checker({{"FormGuid", kGuid}, {"Title", "Dr"}});
   bool passed = false;
-  EXPECT_EQ(Sent([&] { passed = checker->IsValid(); }),
+  EXPECT_EQ(SentBy([&] { passed = checker->IsValid(); }),
             (std::vector<std::string>{
                 "SELECT COUNT('X') AS FormFoundCount FROM FormValidator fv WHERE fv.FormGuid = " +
                     kQuotedGuid + " AND fv.Securita = 5 ",
@@ -267,8 +244,8 @@ TEST_F(FormStoreTest, ASecondCommitReplacesTheFirst) {
   form.Commit();
   form.Readonly("Town", "Leeds");
   form.Commit();
-  EXPECT_EQ(Rows("FormValidator", form.sFormGuid), 1);
-  EXPECT_EQ(Rows("FormValidatorData", form.sFormGuid), 2);
+  EXPECT_EQ(RowCount("FormValidator", form.sFormGuid), 1);
+  EXPECT_EQ(RowCount("FormValidatorData", form.sFormGuid), 2);
   // Duplicated rows would make Title a group of two and fail this post.
   EXPECT_EQ(Check({{"FormGuid", form.sFormGuid}, {"Title", "Dr"}, {"Town", "Leeds"}}), "pass");
 }
@@ -362,17 +339,17 @@ TEST_F(FormStoreTest, ClearDataPurgesByCalendarDay) {
   const std::string day17 = commit_at(MakeDate(2024, 3, 17, 23, 59, 59));
   const std::string day18 = commit_at(MakeDate(2024, 3, 18, 0, 0, 1));
   clock_.Set(MakeDate(2024, 3, 19, 0, 0, 30));
-  EXPECT_EQ(Sent([] { FormValidator().ClearData(); }),
+  EXPECT_EQ(SentBy([] { FormValidator().ClearData(); }),
             (std::vector<std::string>{
                 "DELETE FROM FormValidator WHERE DATEDIFF(d,GETDATE(),InsertedDateTime) <= -2 ",
                 "DELETE FROM FormValidatorData WHERE DATEDIFF(d,GETDATE(),InsertedDateTime) <= -2 ",
             }));
   for (const std::string& gone : {day16, day17}) {
-    EXPECT_EQ(Rows("FormValidator", gone), 0);
-    EXPECT_EQ(Rows("FormValidatorData", gone), 0);
+    EXPECT_EQ(RowCount("FormValidator", gone), 0);
+    EXPECT_EQ(RowCount("FormValidatorData", gone), 0);
   }
-  EXPECT_EQ(Rows("FormValidator", day18), 1);
-  EXPECT_EQ(Rows("FormValidatorData", day18), 1);
+  EXPECT_EQ(RowCount("FormValidator", day18), 1);
+  EXPECT_EQ(RowCount("FormValidatorData", day18), 1);
   EXPECT_EQ(Check({{"FormGuid", day17}, {"Title", "Dr"}}), "FormGuid Not Found");
   EXPECT_EQ(Check({{"FormGuid", day18}, {"Title", "Dr"}}), "pass");
 }

@@ -18,6 +18,7 @@
 #include "mervox/general.h"
 #include "mervox/guid_generator.h"
 #include "mervox/text.h"
+#include "support/automation_error.h"
 
 namespace mervox {
 
@@ -28,15 +29,6 @@ void PrintTo(const FormValidator::FieldEntry& e, std::ostream* os) {
 namespace {
 
 using Entry = FormValidator::FieldEntry;
-
-int ErrorNumberOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 // Answers 0, 1, 2, ... so a GUID's text is predictable.
 class CountingRandom : public RandomSource {
@@ -117,7 +109,7 @@ TEST(FormValidatorTest, SecuritaTakesOnlyNumericArguments) {
     v.Securita(c.arg);
     EXPECT_EQ(v.SecurityNumber(), c.expected) << TypeName(c.arg);
   }
-  EXPECT_EQ(ErrorNumberOf([&] { v.Securita(Variant("99999999999")); }), kErrOverflow);
+  EXPECT_AUTOMATION_ERROR(v.Securita(Variant("99999999999")), kErrOverflow);
   EXPECT_EQ(v.SecurityNumber(), -3);
 }
 
@@ -126,7 +118,7 @@ TEST(FormValidatorTest, ConnectionSetsThePageContext) {
   FormValidator v;
   v.Connection(Variant("Driver=SQLite3;Database=/tmp/x.db"));
   EXPECT_EQ(CurrentPageContext().ConnectionString, "Driver=SQLite3;Database=/tmp/x.db");
-  EXPECT_EQ(ErrorNumberOf([&] { v.Connection(Variant::Null()); }), kErrInvalidNull);
+  EXPECT_AUTOMATION_ERROR(v.Connection(Variant::Null()), kErrInvalidNull);
   ResetPageContext();
 }
 
@@ -152,8 +144,8 @@ TEST(FormValidatorTest, ReadonlyCutsNamesAndValuesInUtf16Units) {
 TEST(FormValidatorTest, RegistryOverflowsAt32768Entries) {
   FormValidator v;
   for (int i = 0; i < FormValidator::kMaxFields; ++i) v.Writeable("f");
-  EXPECT_EQ(ErrorNumberOf([&] { v.Readonly("one", "more"); }), kErrOverflow);
-  EXPECT_EQ(ErrorNumberOf([&] { v.Hidden("one", "one", "more"); }), kErrOverflow);
+  EXPECT_AUTOMATION_ERROR(v.Readonly("one", "more"), kErrOverflow);
+  EXPECT_AUTOMATION_ERROR(v.Hidden("one", "one", "more"), kErrOverflow);
   EXPECT_EQ(v.FieldCount(), FormValidator::kMaxFields);
 }
 
@@ -187,6 +179,9 @@ struct ControlCase {
   std::string html;
   std::vector<Entry> registered;
 };
+void PrintTo(const ControlCase& c, std::ostream* os) {
+  *os << c.type << (c.locked ? " locked" : "") << (c.checked ? " checked" : "");
+}
 
 class ControlTest : public ::testing::TestWithParam<ControlCase> {};
 
@@ -282,7 +277,7 @@ TEST(FormValidatorTest, ReadOnlyForHiddenRegistersNameAndValueAttributes) {
   v.ReadOnlyForHidden("<input type=\"hidden\" name=\"b\" value=\"x'y\">", double_quote);
   EXPECT_TRUE(double_quote);
   EXPECT_EQ(v.Fields(), (std::vector<Entry>{{"a", "", true}, {"b", "x'y", true}}));
-  EXPECT_EQ(ErrorNumberOf([&] { v.ReadOnlyForHidden("<input name='c'>"); }), kErrInvalidArgument);
+  EXPECT_AUTOMATION_ERROR(v.ReadOnlyForHidden("<input name='c'>"), kErrInvalidArgument);
   EXPECT_EQ(v.FieldCount(), 2);
 }
 
@@ -314,11 +309,10 @@ TEST(FormValidatorTest, AttributeExtractionFailsWithoutAttributeOrClosingQuote) 
   FormValidator v;
   for (const std::string control :
        {"<input name='a'>", "<input value='open", "<input value=", "", "value='x'"}) {
-    EXPECT_EQ(ErrorNumberOf([&] { v.sGetElement(control, "value"); }), kErrInvalidArgument)
-        << control;
+    EXPECT_AUTOMATION_ERROR(v.sGetElement(control, "value"), kErrInvalidArgument) << control;
   }
-  EXPECT_EQ(ErrorNumberOf([&] { v.sGetElementDoubleQuote("<input value=\"a/\">", "value"); }),
-            kErrInvalidArgument);
+  EXPECT_AUTOMATION_ERROR(v.sGetElementDoubleQuote("<input value=\"a/\">", "value"),
+                          kErrInvalidArgument);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "mervox/automation/registry.h"
 #include "mervox/form_validator.h"
 #include "mervox/general.h"
+#include "support/automation_error.h"
 #include "support/db_fixture.h"
 
 namespace mervox {
@@ -48,12 +49,8 @@ TEST(ValidationRegistrationTest, LateBoundCallsUseTheInterfaceDefaults) {
   // Without a request IsValid raises 91.
   std::vector<Variant> args{Variant("before")};
   automation::Invoke(v, "Securita", InvokeKind::kMethod, {Variant(int32_t{5})});
-  try {
-    automation::Invoke(v, "IsValid", InvokeKind::kMethod, args);
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrObjectNotSet);
-  }
+  EXPECT_AUTOMATION_ERROR(automation::Invoke(v, "IsValid", InvokeKind::kMethod, args),
+                          kErrObjectNotSet);
 
   std::vector<Variant> strip{Variant("{}-")};
   EXPECT_EQ(CStr(automation::InvokeFunction("GUIDGenerator", "NewGuidString", strip)).size(), 32u);
