@@ -54,6 +54,9 @@ std::string Chr(int code);
 // Whole texts both ways: one byte per character (63 for a missing one), and back.
 std::string ToWindows1252(std::string_view utf8);
 std::string FromWindows1252(std::string_view bytes);
+// One Windows-1252 code per UTF-16 code unit, as Asc of each one-unit Mid sees
+// it: a character outside the BMP gives two 63s. FromWindows1252 turns it back.
+std::string ToWindows1252Units(std::string_view utf8);
 // The low byte of each UTF-16 code unit (what the MD5 and SHA-256 classes hash).
 std::string LowBytes(std::string_view utf8);
 

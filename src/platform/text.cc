@@ -309,6 +309,20 @@ std::string ToWindows1252(std::string_view utf8) {
   return out;
 }
 
+std::string ToWindows1252Units(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = Decode(utf8, i);
+    if (cp >= 0x10000) {
+      out += "??";
+    } else {
+      out += static_cast<char>(To1252(cp));
+    }
+  }
+  return out;
+}
+
 std::string FromWindows1252(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
