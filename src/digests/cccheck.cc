@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mervox/clock.h"
+#include "mervox/env.h"
 #include "mervox/general.h"
 #include "mervox/text.h"
 #include "mervox/variant.h"

@@ -10,6 +10,7 @@
 
 #include "mervox/automation/registry.h"
 #include "mervox/error.h"
+#include "support/automation_error.h"
 #include "support/db_fixture.h"
 
 namespace mervox {
@@ -92,13 +93,12 @@ TEST_F(CardCheckTest, AllFiveFailures) {
 TEST_F(CardCheckTest, YearErrorsCarryNoCardNumber) {
   for (const auto& [year, number] :
        {std::pair<const char*, int>{"not a year", kErrTypeMismatch}, {"40000", kErrOverflow}}) {
-    try {
-      Check("4111111111111111", "V", "3", year);
-      ADD_FAILURE() << year;
-    } catch (const AutomationError& e) {
-      EXPECT_EQ(e.number(), number);
-      EXPECT_EQ(e.description().find("4111"), std::string::npos);
-    }
+    std::string description;
+    EXPECT_EQ(testing::AutomationErrorNumber([&] { Check("4111111111111111", "V", "3", year); },
+                                             &description),
+              number)
+        << year;
+    EXPECT_EQ(description.find("4111"), std::string::npos) << description;
   }
 }
 

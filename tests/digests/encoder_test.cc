@@ -11,18 +11,10 @@
 #include "mervox/automation/registry.h"
 #include "mervox/error.h"
 #include "mervox/text.h"
+#include "support/automation_error.h"
 
 namespace mervox {
 namespace {
-
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(EncoderShuffle, SplitAndZipExamplesAndInverseForEveryLength) {
   Encoder enc;
@@ -153,7 +145,8 @@ TEST(EncoderErrors, NumbersAsTheInterfaceRaisesThem) {
       {"encrypt 16383", [&] { enc.fEncrypt(half, key); }, 0},
       {"encrypt 16384", [&] { enc.fEncrypt(half_over, key); }, kErrOverflow},
   };
-  for (const auto& c : kCases) EXPECT_EQ(ErrorOf(c.call), c.number) << c.name;
+  for (const auto& c : kCases)
+    EXPECT_EQ(testing::AutomationErrorNumber(c.call), c.number) << c.name;
 }
 
 TEST(EncoderRegistration, InterfaceOrderAndKeyWriteBack) {
