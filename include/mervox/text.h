@@ -46,6 +46,9 @@ std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
 // Case-insensitive equality under simple case folding.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// The text under simple case folding: a key under which texts that EqualsNoCase
+// finds equal are equal.
+std::string FoldCase(std::string_view s);
 
 // Windows-1252. Asc: the code of the first character (63 "?" when it has none,
 // error 5 for ""). Chr: the character of a code 0..255 (error 5 otherwise).

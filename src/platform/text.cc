@@ -289,6 +289,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
+std::string FoldCase(std::string_view s) { return MapCodePoints(s, internal::FoldCase); }
+
 int Asc(std::string_view s) {
   if (s.empty()) Raise(kErrInvalidArgument);
   size_t i = 0;

@@ -30,47 +30,40 @@ void Request::SetCookie(const std::string& name, const std::string& value) {
   cookies_.emplace_back(std::move(valid_name), std::move(valid_value));
 }
 
-int Request::FormCount() const { return static_cast<int>(FormNames().size()); }
+int Request::FormCount() const { return static_cast<int>(form_.size()); }
 
-bool Request::FormExists(const std::string& name) const {
-  for (const auto& field : form_) {
-    if (text::EqualsNoCase(field.first, name)) return true;
-  }
-  return false;
+const Request::PostedField* Request::FindField(const std::string& name) const {
+  const auto it = form_index_.find(text::FoldCase(name));
+  return it == form_index_.end() ? nullptr : &form_[it->second];
 }
 
+bool Request::FormExists(const std::string& name) const { return FindField(name) != nullptr; }
+
 std::string Request::FormItem(const std::string& name) const {
-  std::string joined;
-  bool first = true;
-  for (const auto& [key, value] : form_) {
-    if (!text::EqualsNoCase(key, name)) continue;
-    if (!first) joined += ", ";
-    joined += value;
-    first = false;
-  }
+  const PostedField* field = FindField(name);
+  if (!field) return "";
+  std::string joined = field->values.front();
+  for (size_t i = 1; i < field->values.size(); ++i) joined += ", " + field->values[i];
   return joined;
 }
 
 std::vector<std::string> Request::FormValues(const std::string& name) const {
-  std::vector<std::string> values;
-  for (const auto& [key, value] : form_) {
-    if (text::EqualsNoCase(key, name)) values.push_back(value);
-  }
-  return values;
+  const PostedField* field = FindField(name);
+  return field ? field->values : std::vector<std::string>();
 }
 
 std::vector<std::string> Request::FormNames() const {
   std::vector<std::string> names;
-  for (const auto& field : form_) {
-    bool seen = false;
-    for (const std::string& n : names) seen = seen || text::EqualsNoCase(n, field.first);
-    if (!seen) names.push_back(field.first);
-  }
+  names.reserve(form_.size());
+  for (const PostedField& field : form_) names.push_back(field.name);
   return names;
 }
 
 void Request::AddFormField(const std::string& name, const std::string& value) {
-  form_.emplace_back(text::MakeValidUtf8(name), text::MakeValidUtf8(value));
+  std::string valid_name = text::MakeValidUtf8(name);
+  const auto [it, added] = form_index_.try_emplace(text::FoldCase(valid_name), form_.size());
+  if (added) form_.push_back({std::move(valid_name), {}});
+  form_[it->second].values.push_back(text::MakeValidUtf8(value));
 }
 
 }  // namespace mervox::web

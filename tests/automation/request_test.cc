@@ -34,6 +34,19 @@ TEST(RequestTest, FormFieldsKeepPostedOrderAndJoinRepeats) {
   EXPECT_EQ(r.FormItem("missing"), "");
   r.AddFormField("n\xc3", "v\x80");
   EXPECT_EQ(r.FormItem("n\xEF\xBF\xBD"), "v\xEF\xBF\xBD");
+  // Letter case beyond ASCII, under simple case folding.
+  r.AddFormField(
+      "\xC3\x89"
+      "cole",
+      "1");  // "École"
+  r.AddFormField(
+      "\xC3\xA9"
+      "COLE",
+      "2");  // "éCOLE"
+  EXPECT_EQ(r.FormItem("\xC3\xA9"
+                       "cole"),
+            "1, 2");
+  EXPECT_EQ(r.FormCount(), 5);
 }
 
 TEST(RequestTest, AdministratorSignalIsFalseUntilTheHostSetsIt) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,8 @@ class Request : public Object {
   void SetCookie(const std::string& name, const std::string& value);
 
   // Posted form fields. A name may be posted several times; FormItem joins the
-  // values with ", " in posted order. Names are matched without regard to case.
+  // values with ", " in posted order. Names are matched without regard to case;
+  // each lookup is one hash of the name, whatever the number of fields.
   int FormCount() const;  // number of distinct names
   bool FormExists(const std::string& name) const;
   std::string FormItem(const std::string& name) const;  // "" when missing
@@ -38,7 +40,15 @@ class Request : public Object {
 
  private:
   std::vector<std::pair<std::string, std::string>> cookies_;
-  std::vector<std::pair<std::string, std::string>> form_;  // in posted order
+  // One posted name (as first posted) with its values in posted order.
+  struct PostedField {
+    std::string name;
+    std::vector<std::string> values;
+  };
+  const PostedField* FindField(const std::string& name) const;
+
+  std::vector<PostedField> form_;                       // distinct names, first-posted order
+  std::unordered_map<std::string, size_t> form_index_;  // case-folded name -> position in form_
   bool admin_ = false;
 };
 
