@@ -212,7 +212,10 @@ CREATE TABLE FormValidator (
   Securita INT NOT NULL,
   InsertedDateTime DATETIME NOT NULL
 );
-CREATE INDEX FormValidator_guid ON FormValidator (FormGuid);
+-- The posted-form check finds a form by GUID and security number, and counts
+-- the rows of each name (and the locked ones) per form: both from the index
+-- alone, which also hands the rows over in name order.
+CREATE INDEX FormValidator_guid ON FormValidator (FormGuid, Securita);
 
 CREATE TABLE FormValidatorData (
   FormGuid VARCHAR(36) COLLATE NOCASE NOT NULL,
@@ -221,7 +224,7 @@ CREATE TABLE FormValidatorData (
   IsReadonly BIT NOT NULL,
   InsertedDateTime DATETIME NOT NULL
 );
-CREATE INDEX FormValidatorData_guid ON FormValidatorData (FormGuid);
+CREATE INDEX FormValidatorData_guid_name ON FormValidatorData (FormGuid, Name, IsReadonly);
 
 -- Mail merge ----------------------------------------------------------------
 

@@ -237,6 +237,56 @@ TEST_F(FormStoreTest, IsValidReadsTheFormThenItsRowsByGuid) {
   EXPECT_TRUE(passed);
 }
 
+// The query plan of each statement as sqlite3 reports it, one detail per line.
+std::vector<std::string> QueryPlan(const std::string& path, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  std::vector<std::string> plan;
+  if (sqlite3_open(path.c_str(), &raw) == SQLITE_OK &&
+      sqlite3_prepare_v2(raw, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &stmt, nullptr) ==
+          SQLITE_OK) {
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      plan.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    }
+  } else {
+    plan.push_back(std::string("error: ") + sqlite3_errmsg(raw));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(raw);
+  return plan;
+}
+
+// A form's check and its replacement find every row through an index: no
+// table scan, no sort, and the counts per name seek the name (a count that
+// walks the whole form per row makes the check quadratic in its fields).
+TEST_F(FormStoreTest, TheCheckAndTheReplaceRunOnIndexes) {
+  FormValidator form;
+  form.Securita(5);
+  form.Readonly("Title", "Dr");
+  form.Readonly("Hon", "A");
+  form.Readonly("Hon", "B");
+  form.Commit();
+  db::TapStart();
+  form.Commit();  // the second commit replaces the first
+  Checker({{"FormGuid", form.sFormGuid}, {"Title", "Dr"}, {"Hon", "A, B"}})->IsValid();
+  std::vector<db::TapEntry> sent = db::TapEntries();
+  db::TapStop();
+  size_t checked = 0;
+  for (const db::TapEntry& e : sent) {
+    if (e.sql.rfind("INSERT", 0) == 0) continue;
+    ++checked;
+    for (const std::string& step : QueryPlan(db_.path(), e.adapted)) {
+      EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << step << "\n" << e.adapted;
+      EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << step << "\n" << e.adapted;
+      EXPECT_EQ(step.rfind("error", 0), std::string::npos) << step;
+      if (step.rfind("SEARCH fvd2 ", 0) == 0) {
+        EXPECT_NE(step.find("(FormGuid=? AND Name=?"), std::string::npos) << step;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 4u);  // two deletes, two selects
+}
+
 TEST_F(FormStoreTest, ASecondCommitReplacesTheFirst) {
   FormValidator form;
   form.Securita(5);
