@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "mervox/env.h"
 #include "mervox/db/connection.h"
+#include "mervox/env.h"
 #include "mervox/error.h"
 #include "mervox/form_validator.h"
 #include "mervox/general.h"
@@ -266,7 +266,7 @@ TEST_F(FormStoreTest, TheCheckAndTheReplaceRunOnIndexes) {
   form.Readonly("Hon", "A");
   form.Readonly("Hon", "B");
   form.Commit();
-  db::TapStart();
+  StartTap();
   form.Commit();  // the second commit replaces the first
   Checker({{"FormGuid", form.sFormGuid}, {"Title", "Dr"}, {"Hon", "A, B"}})->IsValid();
   std::vector<db::TapEntry> sent = db::TapEntries();
