@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ref_list.h"
 #include "mervox/form_validator.h"
 #include "mervox/variant.h"
 
@@ -51,12 +52,9 @@ std::string FieldRow(const FieldRowParts& parts);
 inline std::string Cell(const std::string& content) { return kCellOpen + content + kCellClose; }
 inline std::string LabelCell(const std::string& label) { return Cell(label + kLabelTail); }
 
-// A type list of lookup keys: every comma-separated item, blanks around it
-// removed, is a whole decimal number (optional leading minus) in the 32-bit
-// range. The numbers, or nullopt when the text is no such list ("" included).
-std::optional<std::vector<int32_t>> ParseRefList(const std::string& list);
-// The numbers written back as the statement's IN list: "3,4,5".
-std::string RefListSql(const std::vector<int32_t>& refs);
+// Type lists of lookup keys are RefLists (common/ref_list.h).
+using ::mervox::ParseRefList;
+using ::mervox::RefListSql;
 
 // The type of an e-mail address or number (TypeRow): the hidden field when the
 // type list is empty or the type id is below 1, otherwise a row of the builder's
