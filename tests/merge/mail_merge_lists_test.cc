@@ -1,7 +1,6 @@
 // MailMerge: the setters, the two field lists and the option list.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "merge_fixture.h"
@@ -11,15 +10,6 @@ namespace mervox::merge_test {
 namespace {
 
 using ListsTest = MergeTest;
-
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST_F(ListsTest, NewObjectHasNoOptionsAndBothClearFlagsSet) {
   EXPECT_EQ(merge_.ReturnMergeOptionsList(), "");
@@ -56,20 +46,20 @@ TEST_F(ListsTest, StoredLabelOfTheTextSetReplacesTheDescription) {
 
 TEST_F(ListsTest, DuplicateKeyFailsAndKeepsTheFirstItem) {
   merge_.addMergeField(Variant("First"), Variant("[k]"));
-  EXPECT_EQ(ErrorOf([&] { merge_.addMergeField(Variant("Second"), Variant("[k]")); }),
-            kErrDuplicateKey);
+  EXPECT_AUTOMATION_ERROR(merge_.addMergeField(Variant("Second"), Variant("[k]")),
+                          kErrDuplicateKey);
   EXPECT_EQ(merge_.ReturnMergeOptionsList(), "<option value=\"[k]\">First</option>");
 
   merge_.addSqlField(Variant("SELECT 'one'"), Variant("[k]"));
-  EXPECT_EQ(ErrorOf([&] { merge_.addSqlField(Variant("SELECT 'two'"), Variant("[k]")); }),
-            kErrDuplicateKey);
+  EXPECT_AUTOMATION_ERROR(merge_.addSqlField(Variant("SELECT 'two'"), Variant("[k]")),
+                          kErrDuplicateKey);
   std::string body = "[k]";
   merge_.clearSqlMergeObj = false;
   EXPECT_EQ(merge_.BuildEmailText(body, 2001, 2001), "one");
 }
 
 TEST_F(ListsTest, NullKeyIsRefused) {
-  EXPECT_EQ(ErrorOf([&] { merge_.addMergeField(Variant("d"), Variant::Null()); }), kErrInvalidNull);
+  EXPECT_AUTOMATION_ERROR(merge_.addMergeField(Variant("d"), Variant::Null()), kErrInvalidNull);
   EXPECT_EQ(merge_.ReturnMergeOptionsList(), "");
 }
 

@@ -64,19 +64,14 @@ TEST_F(MergeRegistrationTest, OptionalParametersTakeTheirDefaults) {
   EXPECT_EQ(args[0], Variant(""));
   // GetMergeFields loads without clear; a second call then fails on its first row.
   Call("GetMergeFields", {Variant(int32_t{2002})});
-  try {
-    Call("GetMergeFields", {Variant(int32_t{2002})});
-    FAIL() << "no duplicate-key error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrDuplicateKey);
-  }
+  EXPECT_AUTOMATION_ERROR(Call("GetMergeFields", {Variant(int32_t{2002})}), kErrDuplicateKey);
 }
 
 TEST_F(MergeRegistrationTest, BodyComesBackAlsoWhenTheCallRaises) {
   Call("addSqlField", {Variant("SELECT 'one'"), Variant("[1]")});
   Call("addSqlField", {Variant("SELECT x FROM nowhere"), Variant("[2]")});
   std::vector<Variant> args = {Variant("[1] [2]"), Variant(int32_t{2001}), Variant(int32_t{2001})};
-  EXPECT_THROW(Call("BuildEmailText", args), AutomationError);
+  EXPECT_AUTOMATION_ERROR(Call("BuildEmailText", args), db::kDbErrStatement);
   EXPECT_EQ(args[0], Variant("one [2]"));
 }
 

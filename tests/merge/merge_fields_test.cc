@@ -23,7 +23,7 @@ const std::string kGroup2001Sql =
 class FieldsTest : public MergeTest {};
 
 TEST_F(FieldsTest, LoadsTheGroupInDescriptionOrder) {
-  db::TapStart();
+  StartTap();
   merge_.GetMergeFields(2001);
   EXPECT_EQ(Sent(), std::vector<std::string>{kGroup2001Fields});
   EXPECT_EQ(merge_.ReturnMergeOptionsList(),
@@ -32,14 +32,27 @@ TEST_F(FieldsTest, LoadsTheGroupInDescriptionOrder) {
             "<option value=\"[Salutation]\">Salutation <i>(title and surname)</i></option>");
 }
 
+// The statements of the older demo rows (group 3, e-mail 1001), as the corpus has them.
+TEST_F(FieldsTest, StatementsAsTheCorpusGivesThem) {
+  EXPECT_EQ(SentBy([&] { merge_.GetMergeFields(3); }),
+            std::vector<std::string>{Corpus("mailmerge-merge-fields")});
+  EXPECT_EQ(SentBy([&] { merge_.GetIndividualRef(1001); }),
+            std::vector<std::string>{Corpus("mailmerge-individual-of-email")});
+  EXPECT_EQ(SentBy([&] { merge_.GetEmailAddress(1001); }),
+            std::vector<std::string>{Corpus("mailmerge-email-address")});
+  std::string body = "<<Forename>>";
+  const std::vector<std::string> sent = SentBy([&] { merge_.BuildEmailText(body, 1005, 3); });
+  EXPECT_EQ(sent, (std::vector<std::string>{
+                      "SELECT isNull(individual_ref,0), isNull(organisation_ref,0) FROM email "
+                      "WHERE email_ref= 1005",
+                      "SELECT member_ref FROM member WHERE individual_ref = 15",
+                      Corpus("mailmerge-merge-sql"), Corpus("mailmerge-merge-value-forename")}));
+  EXPECT_EQ(body, "Kevin");
+}
+
 TEST_F(FieldsTest, SecondLoadWithoutClearFailsOnTheFirstRowAndClearLoadsOnce) {
   merge_.GetMergeFields(2001);
-  try {
-    merge_.GetMergeFields(2001);
-    FAIL() << "no duplicate-key error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrDuplicateKey);
-  }
+  EXPECT_AUTOMATION_ERROR(merge_.GetMergeFields(2001), kErrDuplicateKey);
   EXPECT_EQ(merge_.LastError, "");  // debug off: nothing captured
   merge_.GetMergeFields(2002, /*clear=*/true);
   EXPECT_EQ(merge_.ReturnMergeOptionsList(),
@@ -49,7 +62,7 @@ TEST_F(FieldsTest, SecondLoadWithoutClearFailsOnTheFirstRowAndClearLoadsOnce) {
 
 TEST_F(FieldsTest, ClearFlagOffReadsNothingAndKeepsTheConnectionString) {
   merge_.clearMergeObj = false;
-  db::TapStart();
+  StartTap();
   merge_.GetMergeFields(2001, false, "Driver=SQLite3;Database=/nowhere/else.db");
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(CurrentPageContext().ConnectionString, db_.connection_string());
@@ -60,9 +73,9 @@ TEST_F(FieldsTest, ClearFlagOffReadsNothingAndKeepsTheConnectionString) {
 }
 
 TEST_F(FieldsTest, FailingLoadRaisesWithDebugOffAndIsCapturedWithDebugOn) {
-  Sql("DROP TABLE web_mailmerge_permission");
+  Exec("DROP TABLE web_mailmerge_permission");
   merge_.LastError = "before";
-  EXPECT_THROW(merge_.GetMergeFields(2001), AutomationError);
+  EXPECT_AUTOMATION_ERROR(merge_.GetMergeFields(2001), db::kDbErrStatement);
   EXPECT_EQ(merge_.LastError, "before");
   EXPECT_EQ(merge_.LastSql, "");
 
@@ -78,7 +91,7 @@ TEST_F(FieldsTest, FailingLoadRaisesWithDebugOffAndIsCapturedWithDebugOn) {
 
 TEST_F(FieldsTest, MergesTheMembersValuesAndWritesTheBodyBack) {
   std::string body = "Dear [Salutation] ([FirstName]), account [Account]. [Company]";
-  db::TapStart();
+  StartTap();
   const std::string merged = merge_.BuildEmailText(body, 2001, 2001);
   EXPECT_EQ(merged, "Dear Ms Ashby (Ellen), account Ms E Ashby. [Company]");
   EXPECT_EQ(body, merged);
@@ -136,12 +149,12 @@ TEST_F(FieldsTest, StoredFalseAndBlankValuesCountAsMissing) {
 
 TEST_F(FieldsTest, KeyThreeTimesIsQueriedOnceAndNoKeyNoQuery) {
   std::string body = "[FirstName], [FirstName] and [FirstName]";
-  db::TapStart();
+  StartTap();
   EXPECT_EQ(merge_.BuildEmailText(body, 2001, 2001), "Ellen, Ellen and Ellen");
   EXPECT_EQ(SentWith("SELECT i.forenames"), 1);
 
   std::string plain = "Nothing to merge here.";
-  db::TapStart();
+  StartTap();
   EXPECT_EQ(merge_.BuildEmailText(plain, 2001, 2001), "Nothing to merge here.");
   EXPECT_EQ(plain, "Nothing to merge here.");
   // The owners, the member and the loader; no merge value.
@@ -182,7 +195,7 @@ TEST_F(FieldsTest, FailingMergeValueRaisesOrIsCapturedWithTheBodySoFar) {
   merge_.addSqlField(Variant("SELECT 'ok'"), Variant("[ok]"));
   merge_.addSqlField(Variant("SELECT nothing FROM nowhere"), Variant("[bad]"));
   std::string body = "[ok] [bad]";
-  EXPECT_THROW(merge_.BuildEmailText(body, 2001, 2001), AutomationError);
+  EXPECT_AUTOMATION_ERROR(merge_.BuildEmailText(body, 2001, 2001), db::kDbErrStatement);
   EXPECT_EQ(body, "ok [bad]");
 
   merge_.SysDebug(true);
@@ -196,7 +209,7 @@ TEST_F(FieldsTest, FailingMergeValueRaisesOrIsCapturedWithTheBodySoFar) {
 }
 
 TEST_F(FieldsTest, CapturedLoaderFailureLetsTheMergeGoOn) {
-  Sql("DROP TABLE web_mailmerge_permission");
+  Exec("DROP TABLE web_mailmerge_permission");
   merge_.addSqlField(Variant("SELECT 'v'"), Variant("[v]"));
   merge_.SysDebug(true);
   std::string body = "[v]";
@@ -205,13 +218,13 @@ TEST_F(FieldsTest, CapturedLoaderFailureLetsTheMergeGoOn) {
   EXPECT_NE(merge_.LastError, "");
 
   merge_.SysDebug(false);
-  EXPECT_THROW(merge_.BuildEmailText(body, 2001, 2001), AutomationError);
+  EXPECT_AUTOMATION_ERROR(merge_.BuildEmailText(body, 2001, 2001), db::kDbErrStatement);
 }
 
 TEST_F(FieldsTest, SqlListNotLoadedWhileItsFlagIsOff) {
   merge_.clearSqlMergeObj = false;
   std::string body = "[FirstName]";
-  db::TapStart();
+  StartTap();
   EXPECT_EQ(merge_.BuildEmailText(body, 2001, 2001), "[FirstName]");
   EXPECT_EQ(SentWith("merge_sql"), 0);
 }

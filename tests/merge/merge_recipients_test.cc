@@ -33,7 +33,7 @@ TEST_P(RefListTest, AcceptedListIsSentAsNumbersAndARefusedOneSendsNothing) {
   merge_.addMergeField(Variant("d"), Variant("[x]"));
   // The same database under another spelling, to see whether it was applied.
   const std::string other = "DRIVER=SQLite3;Database=" + db_.path();
-  db::TapStart();
+  StartTap();
   merge_.GetEmailAddresses(c.refs, other);
   EXPECT_EQ(merge_.ReturnMergeOptionsList(), "");  // emptied either way
   if (c.in_list) {
@@ -64,11 +64,14 @@ class RecipientsTest : public MergeTest {
   void SetUp() override {
     MergeTest::SetUp();
     // Names with markup characters, missing and empty parts, no owner at all.
-    Sql("INSERT INTO individual (individual_ref, forenames, surname) VALUES "
+    Exec(
+        "INSERT INTO individual (individual_ref, forenames, surname) VALUES "
         "(2101, 'Ann & <Jo>', 'Brook'), (2102, NULL, 'Aston'), (2103, '', NULL)");
-    Sql("INSERT INTO organisation (organisation_ref, company_name) VALUES (2101, 'Cole <&> Co'), "
+    Exec(
+        "INSERT INTO organisation (organisation_ref, company_name) VALUES (2101, 'Cole <&> Co'), "
         "(2102, '')");
-    Sql("INSERT INTO email (email_ref, email_address, individual_ref, organisation_ref) VALUES "
+    Exec(
+        "INSERT INTO email (email_ref, email_address, individual_ref, organisation_ref) VALUES "
         "(2101, 'ann@example.org', 2101, NULL), (2102, 'a<b>@example.org', 2102, NULL), "
         "(2103, 'c@example.com', NULL, 2101), (2104, 'none@example.org', NULL, NULL), "
         "(2105, 'blank@example.org', 2103, 2102), (2106, NULL, 2101, NULL)");
@@ -100,8 +103,8 @@ TEST_F(RecipientsTest, DemoRecipientsSkipTheRowWithoutAnAddress) {
 }
 
 TEST_F(RecipientsTest, FailingQueryRaisesOrIsCapturedWithTheStatement) {
-  Sql("DROP TABLE organisation");
-  EXPECT_THROW(merge_.GetEmailAddresses("2101"), AutomationError);
+  Exec("DROP TABLE organisation");
+  EXPECT_AUTOMATION_ERROR(merge_.GetEmailAddresses("2101"), db::kDbErrStatement);
   EXPECT_EQ(merge_.LastSql, "");
   merge_.SysDebug(true);
   EXPECT_EQ(merge_.GetEmailAddresses("2101"), "");
@@ -110,7 +113,7 @@ TEST_F(RecipientsTest, FailingQueryRaisesOrIsCapturedWithTheStatement) {
 }
 
 TEST_F(RecipientsTest, EmailAddressOnlyWhenItPassesTheCheck) {
-  Sql("INSERT INTO email (email_ref, email_address) VALUES (2107, 'not-an-address')");
+  Exec("INSERT INTO email (email_ref, email_address) VALUES (2107, 'not-an-address')");
   EXPECT_EQ(merge_.GetEmailAddress(2101), "ann@example.org");
   EXPECT_EQ(merge_.GetEmailAddress(2107), "");
   EXPECT_EQ(merge_.GetEmailAddress(2106), "");    // Null address
@@ -120,7 +123,7 @@ TEST_F(RecipientsTest, EmailAddressOnlyWhenItPassesTheCheck) {
 }
 
 TEST_F(RecipientsTest, IndividualOfAnEmailRow) {
-  db::TapStart();
+  StartTap();
   EXPECT_EQ(merge_.GetIndividualRef(2101), 2101);
   EXPECT_EQ(Sent(), std::vector<std::string>{
                         "SELECT isNull(individual_ref,0) FROM email WHERE email_ref= 2101"});
@@ -129,15 +132,15 @@ TEST_F(RecipientsTest, IndividualOfAnEmailRow) {
 }
 
 TEST_F(RecipientsTest, EmailLookupFailureIsCapturedOnlyInDebugMode) {
-  Sql("DROP TABLE email");
-  EXPECT_THROW(merge_.GetEmailAddress(2101), AutomationError);
-  EXPECT_THROW(merge_.GetIndividualRef(2101), AutomationError);
+  Exec("DROP TABLE email");
+  EXPECT_AUTOMATION_ERROR(merge_.GetEmailAddress(2101), db::kDbErrStatement);
+  EXPECT_AUTOMATION_ERROR(merge_.GetIndividualRef(2101), db::kDbErrStatement);
   merge_.SysDebug(true);
   merge_.LastSql = "kept";
   EXPECT_EQ(merge_.GetEmailAddress(2101), "");
   EXPECT_NE(merge_.LastError, "");
   EXPECT_EQ(merge_.LastSql, "kept");
-  EXPECT_THROW(merge_.GetIndividualRef(2101), AutomationError);  // never trapped
+  EXPECT_AUTOMATION_ERROR(merge_.GetIndividualRef(2101), db::kDbErrStatement);  // never trapped
 }
 
 }  // namespace
