@@ -27,8 +27,8 @@ class Backend {
 
 // What a connection string asks for.
 struct ConnectionTarget {
-  bool embedded = false;  // Driver=SQLite3
-  std::string database;   // the file of the embedded engine
+  BackendKind backend = BackendKind::kOdbc;  // kSqlite for Driver=SQLite3
+  std::string database;                      // the file of the embedded engine
 };
 
 // Parses "Key=Value;..." (keys in any case, values optionally in braces with

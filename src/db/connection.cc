@@ -41,11 +41,20 @@ class TapRecord {
 [[noreturn]] void NotOpen() {
   throw DbError(kDbErrClosed,
                 "The connection cannot be used to perform this operation. It is either closed or "
-                "invalid in this context.",
-                0);
+                "invalid in this context.");
 }
 
 }  // namespace
+
+std::string_view BackendName(BackendKind kind) {
+  switch (kind) {
+    case BackendKind::kSqlite:
+      return "sqlite";
+    case BackendKind::kOdbc:
+      return "odbc";
+  }
+  return "";
+}
 
 void TapStart() {
   Tap& tap = ThreadTap();
@@ -68,13 +77,16 @@ void Connection::Open(const std::string& connection_string) {
   backend_.reset();
   if (text::Trim(connection_string).empty()) {
     // ADO's own complaint when a page never set its connection string.
-    throw DbError(kDbErrOpen, "No connection string was given, so no database can be opened.", 0);
+    throw DbError(kDbErrOpen, "No connection string was given, so no database can be opened.");
   }
   ConnectionTarget target = ParseConnectionString(connection_string);
-  if (target.embedded) {
-    backend_ = OpenSqliteBackend(target.database);
-  } else {
-    backend_ = OpenOdbcBackend(connection_string);
+  switch (target.backend) {
+    case BackendKind::kSqlite:
+      backend_ = OpenSqliteBackend(target.database);
+      break;
+    case BackendKind::kOdbc:
+      backend_ = OpenOdbcBackend(connection_string);
+      break;
   }
 }
 

@@ -55,7 +55,8 @@ ConnectionTarget ParseConnectionString(const std::string& connection_string) {
     // The first occurrence of a key counts.
     if (text::EqualsNoCase(key, "Driver") && !have_driver) {
       have_driver = true;
-      target.embedded = text::EqualsNoCase(TrimBlanks(value), "SQLite3");
+      target.backend = text::EqualsNoCase(TrimBlanks(value), "SQLite3") ? BackendKind::kSqlite
+                                                                        : BackendKind::kOdbc;
     } else if (text::EqualsNoCase(key, "Database") && !have_database) {
       have_database = true;
       target.database = value;

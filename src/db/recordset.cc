@@ -8,15 +8,13 @@ namespace {
 [[noreturn]] void NoCurrentRecord() {
   throw DbError(kDbErrNoCurrentRecord,
                 "Either BOF or EOF is True, or the current record has been deleted. Requested "
-                "operation requires a current record.",
-                0);
+                "operation requires a current record.");
 }
 
 [[noreturn]] void ItemNotFound() {
   throw DbError(kDbErrItemNotFound,
                 "Item cannot be found in the collection corresponding to the requested name or "
-                "ordinal.",
-                0);
+                "ordinal.");
 }
 
 }  // namespace

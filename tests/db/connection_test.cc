@@ -32,7 +32,7 @@ TEST(ConnectionString, Parses) {
   };
   for (const auto& c : cases) {
     ConnectionTarget t = ParseConnectionString(c.text);
-    EXPECT_EQ(t.embedded, c.embedded) << c.text;
+    EXPECT_EQ(t.backend == BackendKind::kSqlite, c.embedded) << c.text;
     EXPECT_EQ(t.database, c.database) << c.text;
   }
 }
@@ -60,9 +60,14 @@ TEST(ConnectionOpen, FailuresNeverNameTheConnectionString) {
     EXPECT_EQ(description.find(missing), std::string::npos);
     EXPECT_EQ(description.find("Server=db"), std::string::npos);
   }
+  try {
+    Connection().Open(cases[2]);
+    ADD_FAILURE() << "no error";
+  } catch (const DbError& e) {
+    EXPECT_NE(e.description().find("ODBC backend is not available"), std::string::npos);
+    EXPECT_EQ(e.backend(), "odbc");
+  }
   std::string description;
-  AutomationErrorNumber([&] { Connection().Open(cases[2]); }, &description);
-  EXPECT_NE(description.find("ODBC backend is not available"), std::string::npos);
   // A page that never set a connection string hears that, not a word about ODBC.
   for (const char* blank : {"", "  "}) {
     EXPECT_EQ(AutomationErrorNumber([&] { Connection().Open(blank); }, &description), kDbErrOpen);
@@ -132,6 +137,8 @@ TEST_F(DbTest, FailingStatementMidBatch) {
     EXPECT_EQ(e.number(), kDbErrStatement);
     EXPECT_EQ(e.description(), "near \"FROM\": syntax error");
     EXPECT_EQ(e.engine_code(), 1);  // SQLITE_ERROR
+    EXPECT_EQ(e.backend(), "sqlite");
+    EXPECT_EQ(e.sqlstate(), "");  // SQLite has none
   }
   Recordset rs = c.Execute("SELECT town FROM location WHERE location_ref IN (45, 46) ORDER BY 1");
   EXPECT_EQ(rs.Field(0), Variant("Ashford"));  // the third statement never ran

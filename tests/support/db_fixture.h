@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "mervox/env.h"
 #include "mervox/db/connection.h"
+#include "mervox/env.h"
 
 namespace mervox::testing {
 

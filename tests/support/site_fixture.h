@@ -1,7 +1,8 @@
 // SiteTest: the fixture of every test that runs against a site. Each test gets
-// a fresh database (the schema, with or without the demo data), the library
-// clock fixed at DefaultTestTime(), and a reset page context on the test's
-// thread whose connection string names that database. The helpers below read
+// a fresh database of the test backend (test_backend.h: the schema, with or
+// without the demo data), the library clock fixed at DefaultTestTime(), and a
+// reset page context on the test's thread whose connection string names that
+// database. The helpers below read
 // and write rows on a connection of the test's own, store settings and labels,
 // and read the statement tap. The page context is reset and the tap stopped
 // again after each test. DbTest is the same on the demo data set.
@@ -25,6 +26,7 @@
 
 #include "support/automation_error.h"
 #include "support/db_fixture.h"
+#include "support/test_backend.h"
 
 namespace mervox::testing {
 
@@ -65,7 +67,7 @@ class SiteTest : public ::testing::Test {
   static std::string Corpus(const std::string& id);
 
   FixedClockScope clock_;
-  TempDatabase db_;
+  TestDatabase db_;
 };
 
 // SiteTest on the demo data set.

@@ -2,8 +2,8 @@
 // over a backend chosen by the connection string. "Driver=SQLite3;Database=PATH"
 // (driver name in any case, braces allowed) opens the embedded engine, which
 // adapts the T-SQL text the library sends through the dialect layer; any other
-// string is meant for ODBC. Errors are DbError (an AutomationError) carrying the
-// engine's code and message, never the connection string. A Connection and its
+// string is meant for ODBC. Errors are DbError (db_error.h): an AutomationError
+// carrying the backend's name, code and message, never the connection string. A Connection and its
 // recordsets belong to one thread. Closed embedded sessions are kept per thread
 // and database file and reused by the next Open, reset so nothing carries over.
 #pragma once
@@ -15,29 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "mervox/db/db_error.h"
 #include "mervox/error.h"
 #include "mervox/variant.h"
 
 namespace mervox::db {
-
-// Error numbers of the database layer, as ADO reports them to a page.
-constexpr int32_t kDbErrStatement = -2147217900;  // the engine rejected a statement
-constexpr int32_t kDbErrOpen = -2147467259;       // the connection could not be opened
-constexpr int32_t kDbErrNoCurrentRecord = 3021;   // BOF or EOF: no current record
-constexpr int32_t kDbErrItemNotFound = 3265;      // no field of that name or ordinal
-constexpr int32_t kDbErrClosed = 3709;            // the connection is not open
-
-// An error of the database layer. number() is the automation error number the
-// page sees; engine_code() the backend's own code (SQLite's extended result code).
-class DbError : public AutomationError {
- public:
-  DbError(int32_t number, std::string description, int engine_code)
-      : AutomationError(number, std::move(description), "Database"), engine_code_(engine_code) {}
-  int engine_code() const { return engine_code_; }
-
- private:
-  int engine_code_;
-};
 
 // A forward-only result: the rows of the first statement of a batch that
 // returned columns, read into memory.

@@ -8,7 +8,7 @@ std::unique_ptr<Backend> OpenOdbcBackend(const std::string& /*connection_string*
   throw DbError(kDbErrOpen,
                 "The ODBC backend is not available in this build; only the embedded database "
                 "(Driver=SQLite3) can be opened.",
-                0);
+                BackendKind::kOdbc, 0);
 }
 
 }  // namespace mervox::db

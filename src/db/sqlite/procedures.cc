@@ -8,6 +8,7 @@
 #include "db/sqlite/dialect.h"
 #include "db/sqlite/sql_tokens.h"
 #include "db/sqlite/sqlite_backend.h"
+#include "db/sqlite/sqlite_error.h"
 #include "mervox/text.h"
 
 namespace mervox::db::sqlite {
@@ -104,19 +105,20 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
     if (!found && rc != SQLITE_DONE && rc != SQLITE_ERROR) Fail(rc);  // busy, I/O, ...
   }
   if (!found) {
-    throw DbError(kDbErrStatement, "Could not find stored procedure '" + name + "'.", SQLITE_ERROR);
+    throw SqliteError(kDbErrStatement, "Could not find stored procedure '" + name + "'.",
+                      SQLITE_ERROR);
   }
   std::vector<std::string> names = SplitNames(param_list);
   if (params.size() > names.size()) {
-    throw DbError(kDbErrStatement,
-                  "Procedure or function " + name + " has too many arguments specified.",
-                  SQLITE_ERROR);
+    throw SqliteError(kDbErrStatement,
+                      "Procedure or function " + name + " has too many arguments specified.",
+                      SQLITE_ERROR);
   }
   if (params.size() < names.size()) {
-    throw DbError(kDbErrStatement,
-                  "Procedure or function '" + name + "' expects parameter '" +
-                      names[params.size()] + "', which was not supplied.",
-                  SQLITE_ERROR);
+    throw SqliteError(kDbErrStatement,
+                      "Procedure or function '" + name + "' expects parameter '" +
+                          names[params.size()] + "', which was not supplied.",
+                      SQLITE_ERROR);
   }
   Binder binder = [&](sqlite3_stmt* stmt) {
     for (int i = 1, n = sqlite3_bind_parameter_count(stmt); i <= n; ++i) {
@@ -124,7 +126,7 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
       size_t k = 0;
       while (k < names.size() && !(used && text::EqualsNoCase(names[k], used))) ++k;
       if (k == names.size()) {
-        throw DbError(
+        throw SqliteError(
             kDbErrStatement,
             std::string("Must declare the scalar variable \"") + (used ? used : "?") + "\".",
             SQLITE_ERROR);

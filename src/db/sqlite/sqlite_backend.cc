@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "db/sqlite/dialect.h"
+#include "db/sqlite/sqlite_error.h"
 #include "db/sqlite/values.h"
 #include "mervox/text.h"
 
@@ -64,14 +65,14 @@ bool IsReadingPragma(const char* name) {
 
 std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
   if (path.empty()) {
-    throw DbError(kDbErrOpen, "The connection string names no embedded database file.", 0);
+    throw SqliteError(kDbErrOpen, "The connection string names no embedded database file.", 0);
   }
   std::unique_ptr<SqliteSession> s(new SqliteSession());
   // Without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
   int rc = sqlite3_open_v2(path.c_str(), &s->db_, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     int code = s->db_ ? sqlite3_extended_errcode(s->db_) : rc;
-    throw DbError(
+    throw SqliteError(
         kDbErrOpen,
         std::string("The embedded database cannot be opened: ") + sqlite3_errstr(rc) + ".", code);
   }
@@ -149,7 +150,7 @@ bool SqliteSession::ServesFile(const std::string& path) const {
 
 void SqliteSession::Fail(int rc) {
   int code = sqlite3_extended_errcode(db_);
-  throw DbError(kDbErrStatement, sqlite3_errmsg(db_), code ? code : rc);
+  throw SqliteError(kDbErrStatement, sqlite3_errmsg(db_), code ? code : rc);
 }
 
 bool SqliteSession::HasIdentity(const std::string& table) {
@@ -204,7 +205,7 @@ SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binde
       (*binder)(stmt);
     } else if (sqlite3_bind_parameter_count(stmt) > 0) {
       const char* name = sqlite3_bind_parameter_name(stmt, 1);
-      throw DbError(
+      throw SqliteError(
           kDbErrStatement,
           std::string("Must declare the scalar variable \"") + (name ? name : "?") + "\".",
           SQLITE_ERROR);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "db/sqlite/sqlite_error.h"
 #include "mervox/db/connection.h"
 
 namespace mervox::db {
@@ -17,12 +18,15 @@ extern const int kSchemaFileCount;
 
 namespace {
 
+using sqlite::SqliteError;
+
 // Schema files whose name says "demo" hold the demo data set.
 bool IsDemoFile(std::string_view name) { return name.find("demo") != std::string_view::npos; }
 
 [[noreturn]] void Refuse() {
-  throw DbError(kDbErrOpen,
-                "An embedded database is created only as a new file; the file already exists.", 0);
+  throw SqliteError(kDbErrOpen,
+                    "An embedded database is created only as a new file; the file already exists.",
+                    0);
 }
 
 // Runs the schema on the empty file at path; raises DbError.
@@ -53,14 +57,14 @@ void BuildSchema(const std::string& path, bool with_demo_data) {
     if (ok) exec("schema", "COMMIT");
   }
   sqlite3_close_v2(db);
-  if (!error.empty()) throw DbError(kDbErrStatement, error, code);
+  if (!error.empty()) throw SqliteError(kDbErrStatement, error, code);
 }
 
 }  // namespace
 
 void CreateEmbeddedDatabase(const std::string& path, bool with_demo_data) {
   namespace fs = std::filesystem;
-  if (path.empty()) throw DbError(kDbErrOpen, "No file was named for the new database.", 0);
+  if (path.empty()) throw SqliteError(kDbErrOpen, "No file was named for the new database.", 0);
   std::error_code ec;
   if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) Refuse();
   // Build beside the target and move it into place only when complete, so no
@@ -70,7 +74,7 @@ void CreateEmbeddedDatabase(const std::string& path, bool with_demo_data) {
   std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = mkstemp(temp.data());
   if (fd < 0) {
-    throw DbError(kDbErrOpen, "The folder of the new database cannot be written to.", errno);
+    throw SqliteError(kDbErrOpen, "The folder of the new database cannot be written to.", errno);
   }
   close(fd);
   try {
@@ -89,7 +93,7 @@ void CreateEmbeddedDatabase(const std::string& path, bool with_demo_data) {
     }
     if (rename(temp.c_str(), path.c_str()) != 0) {
       unlink(temp.c_str());
-      throw DbError(kDbErrOpen, "The new database cannot be moved into place.", errno);
+      throw SqliteError(kDbErrOpen, "The new database cannot be moved into place.", errno);
     }
     return;
   }
