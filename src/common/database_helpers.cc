@@ -2,6 +2,7 @@
 // the thread's connection string and closed before the call returns.
 #include "common/common_internal.h"
 #include "mervox/db/connection.h"
+#include "mervox/db/unit_of_work.h"
 #include "mervox/general.h"
 #include "mervox/text.h"
 
@@ -59,7 +60,9 @@ Variant ExecuteReturnIdentity(const std::string& sql, const std::string& connect
         connection.Execute("SET NOCOUNT ON\r\n" + sql + "\r\nSELECT SCOPE_IDENTITY() as IDENT");
     result = rows.Field("IDENT");
   } catch (const AutomationError&) {
-    // A rejected statement or a batch without IDENT: the caller tests for False.
+    // A rejected statement or a batch without IDENT: the caller tests for False,
+    // and a writer's unit of work fails as a whole.
+    db::UnitOfWork::FailActive();
     result = Variant(false);
   }
   connection.Close();

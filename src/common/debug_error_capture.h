@@ -3,7 +3,9 @@
 // method's start; then an automation error of the method's body is written into
 // the object's LastError in the method's shape and the method returns its
 // result as it stood. With the switch off errors pass through and LastError is
-// untouched. Nothing is retried or undone. Same thread rule as PageContext.
+// untouched. Nothing is retried; a trapped error fails the unit of work that is
+// active (mervox/db/unit_of_work.h), so a writer's statements are rolled back
+// and the writer answers its failure value. Same thread rule as PageContext.
 //
 // Use in a method:
 //   int32_t result = 0;
@@ -13,6 +15,7 @@
 
 #include <string>
 
+#include "mervox/db/unit_of_work.h"
 #include "mervox/error.h"
 #include "mervox/general.h"
 
@@ -43,6 +46,8 @@ bool DebugErrorCapture(std::string& last_error, Shape&& shape, Body&& body) {
     body();
     return false;
   } catch (const AutomationError& error) {
+    // Trapped or not, a failure fails the writer's whole unit of work.
+    db::UnitOfWork::FailActive();
     last_error = shape(error);
     return true;
   }

@@ -11,6 +11,7 @@
 #include "contacts/locations_internal.h"
 #include "mervox/address.h"
 #include "mervox/db/connection.h"
+#include "mervox/db/unit_of_work.h"
 #include "mervox/general.h"
 #include "mervox/text.h"
 
@@ -287,108 +288,134 @@ int32_t address::AmmendLocation(
   Posted p{sfSysRef,   sfEntLocRef, sfDisplayName,    sfDifferentiator, sfAddress1, sfAddress2,
            sfAddress3, sfTown,      sfCounty,         sfPostcode,       sfCountry,  sfCRef,
            sfMain,     sfType,      sfInvoiceAddress, sfComments};
+  db::UnitOfWork work;
   int32_t result = 0;
   std::string step;
   db::Connection connection;
+  auto save = [&] {
+    if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
+    if (DisplayAsReadOnly() == 0) sfDisplayName = "";
+    for (std::string* value :
+         {&sfAddress1, &sfAddress2, &sfAddress3, &sfTown, &sfCounty, &sfPostcode, &sfCountry}) {
+      *value = text::Trim(*value);
+    }
+    step = "1";
+    std::string messages = MandatoryMessages(sfValidator, p);
+    step = "2";
+    if (!messages.empty()) {
+      LastError = messages;
+      result = -1;
+      return;
+    }
+    if (sfCheckOnly) return;
+
+    connection.Open(CurrentPageContext().ConnectionString);
+    step = "3";
+    std::optional<Owner> named = OwnerOf(sfEntityType);
+    if (!named) {
+      result = sfEntLocRef;  // no owner: nothing to save, no further links
+      return;
+    }
+    const Owner owner = *named;
+    const OwnerSql& sql = SqlOf(owner);
+    // Organisations and contacts report step 3 from here on.
+    auto mark = [&](const char* marker) {
+      if (owner == Owner::kIndividual) step = marker;
+    };
+    // The save fails as a whole; a cause an inner writer left in LastError stays.
+    auto not_saved = [&](const std::string& cause = "") {
+      LastError = (cause.empty() ? "" : cause + "<br>") +
+                  ErrorStepText(AutomationError(0, kNotSaved), step);
+      result = 0;
+    };
+    // Runs an inner writer; true when the save still stands after it.
+    auto stands_after = [&](auto&& writer) {
+      const std::string before = LastError;
+      writer();
+      if (!db::UnitOfWork::ActiveFailed()) return true;
+      not_saved(LastError != before ? LastError : "");
+      return false;
+    };
+
+    mark("4");
+    if (locations::AsNumber(general::GetSqlValue(sql.main_count + Dec(sfSysRef), "")) == 0) {
+      sfMain = "Y";
+    }
+
+    int32_t location_ref = 0;
+    int32_t action = 0;
+    if (sfEntLocRef == 0) {
+      mark("5");
+      if (!stands_after(
+              [&] { location_ref = InsertFor(*this, owner, p, owner != Owner::kOrganisation); })) {
+        return;
+      }
+      if (location_ref < 1) return not_saved();
+      action = kActionReplace;
+      sfEntLocRef =
+          locations::KeyOf(general::GetSqlValue(sql.new_link_key + Dec(location_ref), ""));
+    } else {
+      mark("6");
+      LastSql = sql.stored_link + Dec(sfEntLocRef);
+      db::Recordset row = connection.Execute(LastSql);
+      // A link of another owner is handled as a key that names no link.
+      bool owned =
+          locations::AsNumber(general::GetSqlValue(
+              sql.owner_check + Dec(sfEntLocRef) + sql.owner_column + Dec(sfSysRef), "")) > 0;
+      if (!owned) row = db::Recordset(row.FieldNames(), {});
+      int16_t changes = CountChanges(row, p);
+      location_ref = CLng(row.Field("location_ref"));
+      row.Close();
+      mark("7");
+      if (changes == 0) return;
+
+      if (owner != Owner::kContact) {
+        action = CInt(general::GetWebConfig("globalLocationUpdate_" + Dec(sfType), 1));
+      }
+      if (sfEntLocRef > 0 &&
+          locations::AsNumber(general::GetSqlValue(
+              sql.edit_link_count + Dec(sfEntLocRef) + " AND edit_link = 0", "")) > 0) {
+        action = kActionReplace;
+      }
+      mark("8");  // the writers of the chosen action run under step 8
+      if (OverrideAction > 0) action = OverrideAction;
+      if (action != kActionUpdate && action != kActionReplace) {
+        int16_t threshold = CInt(general::GetWebConfig("globalNewUpdate", 1));
+        action = changes >= threshold ? kActionReplace : kActionUpdate;
+      }
+      if (action == kActionUpdate) {
+        if (!stands_after([&] { UpdateFor(*this, owner, p, location_ref); })) return;
+      } else {
+        // The old link ends only once its replacement is stored.
+        if (!stands_after(
+                [&] { location_ref = InsertFor(*this, owner, p, /*keep_display=*/true); })) {
+          return;
+        }
+        if (location_ref < 1) return not_saved();
+        if (!stands_after([&] { EndLink(*this, owner, sfEntLocRef); })) return;
+      }
+      mark("9");
+    }
+
+    if (location_ref >= 1 && action == kActionReplace) {
+      if (!stands_after([&] {
+            LinkFurtherOwners(*this, p, location_ref, sfLinkToIndRef, sfLinkToOrgRef,
+                              sfLinkToContRef);
+          })) {
+        return;
+      }
+    }
+    result = sfEntLocRef;
+  };
   bool trapped = DebugErrorCapture(
       LastError, [&](const AutomationError& e) { return ErrorStepText(e, step); },
       [&] {
-        if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
-        if (DisplayAsReadOnly() == 0) sfDisplayName = "";
-        for (std::string* value :
-             {&sfAddress1, &sfAddress2, &sfAddress3, &sfTown, &sfCounty, &sfPostcode, &sfCountry}) {
-          *value = text::Trim(*value);
-        }
-        step = "1";
-        std::string messages = MandatoryMessages(sfValidator, p);
-        step = "2";
-        if (!messages.empty()) {
-          LastError = messages;
-          result = -1;
-          return;
-        }
-        if (sfCheckOnly) return;
-
-        connection.Open(CurrentPageContext().ConnectionString);
-        step = "3";
-        std::optional<Owner> named = OwnerOf(sfEntityType);
-        if (!named) {
-          result = sfEntLocRef;  // no owner: nothing to save, no further links
-          return;
-        }
-        const Owner owner = *named;
-        const OwnerSql& sql = SqlOf(owner);
-        // Organisations and contacts report step 3 from here on.
-        auto mark = [&](const char* marker) {
-          if (owner == Owner::kIndividual) step = marker;
-        };
-        auto not_saved = [&] {
-          LastError = ErrorStepText(AutomationError(0, kNotSaved), step);
-          result = 0;
-        };
-
-        mark("4");
-        if (locations::AsNumber(general::GetSqlValue(sql.main_count + Dec(sfSysRef), "")) == 0) {
-          sfMain = "Y";
-        }
-
-        int32_t location_ref = 0;
-        int32_t action = 0;
-        if (sfEntLocRef == 0) {
-          mark("5");
-          location_ref = InsertFor(*this, owner, p, owner != Owner::kOrganisation);
-          if (location_ref < 1) return not_saved();
-          action = kActionReplace;
-          sfEntLocRef =
-              locations::KeyOf(general::GetSqlValue(sql.new_link_key + Dec(location_ref), ""));
-        } else {
-          mark("6");
-          LastSql = sql.stored_link + Dec(sfEntLocRef);
-          db::Recordset row = connection.Execute(LastSql);
-          // A link of another owner is handled as a key that names no link.
-          bool owned =
-              locations::AsNumber(general::GetSqlValue(
-                  sql.owner_check + Dec(sfEntLocRef) + sql.owner_column + Dec(sfSysRef), "")) > 0;
-          if (!owned) row = db::Recordset(row.FieldNames(), {});
-          int16_t changes = CountChanges(row, p);
-          location_ref = CLng(row.Field("location_ref"));
-          row.Close();
-          mark("7");
-          if (changes == 0) return;
-
-          if (owner != Owner::kContact) {
-            action = CInt(general::GetWebConfig("globalLocationUpdate_" + Dec(sfType), 1));
-          }
-          if (sfEntLocRef > 0 &&
-              locations::AsNumber(general::GetSqlValue(
-                  sql.edit_link_count + Dec(sfEntLocRef) + " AND edit_link = 0", "")) > 0) {
-            action = kActionReplace;
-          }
-          mark("8");  // the writers of the chosen action run under step 8
-          if (OverrideAction > 0) action = OverrideAction;
-          if (action != kActionUpdate && action != kActionReplace) {
-            int16_t threshold = CInt(general::GetWebConfig("globalNewUpdate", 1));
-            action = changes >= threshold ? kActionReplace : kActionUpdate;
-          }
-          if (action == kActionUpdate) {
-            UpdateFor(*this, owner, p, location_ref);
-          } else {
-            // The old link ends only once its replacement is stored.
-            location_ref = InsertFor(*this, owner, p, /*keep_display=*/true);
-            if (location_ref < 1) return not_saved();
-            EndLink(*this, owner, sfEntLocRef);
-          }
-          mark("9");
-        }
-
-        if (location_ref >= 1 && action == kActionReplace) {
-          LinkFurtherOwners(*this, p, location_ref, sfLinkToIndRef, sfLinkToOrgRef,
-                            sfLinkToContRef);
-        }
-        result = sfEntLocRef;
+        save();
+        work.Commit();
       });
-  if (trapped) result = 0;
   connection.Close();
+  // Nothing of a save that failed anywhere stays, and no key of it is answered.
+  if (trapped || !work.committed()) result = 0;
   return result;
 }
 

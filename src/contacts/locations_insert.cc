@@ -6,6 +6,7 @@
 #include "common/debug_error_capture.h"
 #include "contacts/locations_internal.h"
 #include "mervox/address.h"
+#include "mervox/db/unit_of_work.h"
 #include "mervox/general.h"
 #include "mervox/text.h"
 
@@ -61,6 +62,12 @@ constexpr OwnerSql kOrganisation = {
 std::string RejectedText() {
   AutomationError rejected(0, "The location could not be inserted");
   return "Description: " + rejected.description() + "<br>Source: " + rejected.source();
+}
+
+// LastError (under DebugMode) for a link that was refused or not stored.
+std::string LinkNotStoredText() {
+  AutomationError refused(0, "The address link could not be inserted");
+  return "Description: " + refused.description() + "<br>Source: " + refused.source();
 }
 
 // The rest of an insert call besides the location values.
@@ -132,13 +139,22 @@ bool InsertLocation(address& self, const OwnerSql& sql, locations::LocationInput
   return true;
 }
 
-// The link family: the main rule, the link and the invoice rule; a refused
-// link leaves the member row alone. Returns the new link key, 0 when refused.
+// The link family: the main rule, the link and the invoice rule, as one unit
+// of work. A location key below 1 is refused before anything runs; a link the
+// engine refuses undoes the main rule. Returns the new link key, 0 when
+// nothing was stored.
 int32_t InsertLink(address& self, const OwnerSql& sql, int32_t owner, int32_t location_ref,
                    int32_t address_type, std::string& main, uint8_t edit_link,
                    bool* is_invoice_address, const std::string& differentiator,
                    const std::string& connection_string) {
+  db::UnitOfWork work;
   if (!connection_string.empty()) CurrentPageContext().ConnectionString = connection_string;
+  auto not_stored = [&] {
+    if (CurrentPageContext().DebugMode) self.LastError = LinkNotStoredText();
+    return 0;
+  };
+  // No link may point at location 0.
+  if (location_ref < 1) return not_stored();
   locations::ApplyMainRule(sql.main_count, sql.main_reset, owner, main);
   std::string link = std::string(sql.link_head) + Dec(owner) + ", " + Dec(address_type) + ", " +
                      Dec(location_ref) + ", " + "getdate(), " + main + ", '" +
@@ -153,6 +169,7 @@ int32_t InsertLink(address& self, const OwnerSql& sql, int32_t owner, int32_t lo
     }
   }
   self.LastSql = link;
+  if (!work.Commit()) return not_stored();
   return key;
 }
 
@@ -186,16 +203,19 @@ int32_t address::InsertIndividualAddress(
                               Postcode, Country,  CountryRef, Region1,  Region2};
   InsertCall call{individualRef, Differentiator,    AddressType, Main,
                   EditLink,      &IsInvoiceAddress, Comments,    connectionString};
+  db::UnitOfWork work;
   int32_t result = 0;
   std::string step;
   bool stored = true;
   auto shape = [&](const AutomationError& e) { return ErrorStepText(e, step + " of 6"); };
-  DebugErrorCapture(LastError, shape,
-                    [&] { stored = InsertLocation(*this, kIndividual, in, call, step, result); });
+  DebugErrorCapture(LastError, shape, [&] {
+    stored = InsertLocation(*this, kIndividual, in, call, step, result);
+    work.Commit();
+  });
   if (!stored && CurrentPageContext().DebugMode) {
     LastError = RejectedText() + "<br>Step: 2 of 6";
   }
-  return result;
+  return work.committed() ? result : 0;
 }
 
 int32_t address::InsertContactAddress(int32_t contactRef, std::string& Display,
@@ -211,12 +231,13 @@ int32_t address::InsertContactAddress(int32_t contactRef, std::string& Display,
                               Postcode, Country,  CountryRef, Region1,  Region2};
   InsertCall call{contactRef, Differentiator, AddressType, Main,
                   EditLink,   nullptr,        Comments,    connectionString};
+  db::UnitOfWork work;
   int32_t result = 0;
   std::string step;
-  if (!InsertLocation(*this, kContact, in, call, step, result) && CurrentPageContext().DebugMode) {
-    LastError = RejectedText();
-  }
-  return result;
+  bool stored = InsertLocation(*this, kContact, in, call, step, result);
+  work.Commit();
+  if (!stored && CurrentPageContext().DebugMode) LastError = RejectedText();
+  return work.committed() ? result : 0;
 }
 
 int32_t address::InsertOrganisationAddress(
@@ -230,13 +251,13 @@ int32_t address::InsertOrganisationAddress(
                               Postcode, Country,  CountryRef, Region1,  Region2};
   InsertCall call{organisationRef, Differentiator,    AddressType, Main,
                   EditLink,        &IsInvoiceAddress, Comments,    connectionString};
+  db::UnitOfWork work;
   int32_t result = 0;
   std::string step;
-  if (!InsertLocation(*this, kOrganisation, in, call, step, result) &&
-      CurrentPageContext().DebugMode) {
-    LastError = RejectedText();
-  }
-  return result;
+  bool stored = InsertLocation(*this, kOrganisation, in, call, step, result);
+  work.Commit();
+  if (!stored && CurrentPageContext().DebugMode) LastError = RejectedText();
+  return work.committed() ? result : 0;
 }
 
 int32_t address::CreateIndividualLinkAddress(int32_t individualRef, int32_t LocationRef,

@@ -5,6 +5,7 @@
 #include "common/debug_error_capture.h"
 #include "contacts/locations_internal.h"
 #include "mervox/address.h"
+#include "mervox/db/unit_of_work.h"
 #include "mervox/general.h"
 #include "mervox/text.h"
 
@@ -104,6 +105,7 @@ int32_t UpdateOwnedAddress(address& self, const OwnedUpdate& kind, int32_t locat
                            std::string& main, const std::string& valid_from,
                            const std::string& valid_to, bool is_invoice_address,
                            const std::string& comments, const std::string& connection_string) {
+  db::UnitOfWork work;
   if (!connection_string.empty()) CurrentPageContext().ConnectionString = connection_string;
   int32_t owner = 0;
   if (link_ref > 0) {
@@ -123,7 +125,7 @@ int32_t UpdateOwnedAddress(address& self, const OwnedUpdate& kind, int32_t locat
   }
   general::ExecuteSql(batch, "");
   if (!kind.last_sql_before_member) self.LastSql = batch;
-  return location_ref;
+  return work.Commit() ? location_ref : 0;
 }
 
 }  // namespace
@@ -163,6 +165,7 @@ int32_t address::UpdateContactAddress(
     std::string& Country, int32_t CountryRef, int32_t AddressType, int32_t Region1, int16_t Region2,
     std::string& Main, const std::string& ValidFrom, const std::string& ValidTo,
     const std::string& Comments, const std::string& connectionString) {
+  db::UnitOfWork work;
   int32_t result = 0;
   bool trapped = DebugErrorCapture(LastError, ErrorNumberText, [&] {
     if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
@@ -189,14 +192,16 @@ int32_t address::UpdateContactAddress(
     LastSql = batch;
     general::ExecuteSql(batch, "");
     result = location_ref;
+    work.Commit();
   });
   const PageContext& context = CurrentPageContext();
   if (!trapped && context.DebugMode && !context.ErrorsOnly) LastError = "0: ";
-  return result;
+  return work.committed() ? result : 0;
 }
 
 bool address::ChangeLocationOwner(int32_t LocationRef, int32_t NewOwnerRef,
                                   const std::string& EntityType) {
+  db::UnitOfWork work;
   bool result = false;
   std::string in_hand;
   bool trapped = DebugErrorCapture(LastError, ErrorNumberText, [&] {
@@ -231,13 +236,16 @@ bool address::ChangeLocationOwner(int32_t LocationRef, int32_t NewOwnerRef,
     general::ExecuteSql(in_hand, "");
     LastSql = in_hand;
     result = true;
+    work.Commit();
   });
   if (trapped) LastSql = in_hand;
-  return result;
+  // A refusal wrote nothing; its unit still ends here.
+  return work.Commit() && result;
 }
 
 Variant address::InvalidateLocation(int32_t sfIndLocRef, int32_t sfOrgLocRef,
                                     int32_t sfContLocRef) {
+  db::UnitOfWork work;
   if (sfIndLocRef > 0) {
     general::ExecuteSql(
         "UPDATE individual_loc SET valid_to = getdate() WHERE ind_loc_ref = " + Dec(sfIndLocRef),
@@ -253,6 +261,7 @@ Variant address::InvalidateLocation(int32_t sfIndLocRef, int32_t sfOrgLocRef,
         "UPDATE contact_loc SET valid_to = getdate() WHERE cont_loc_ref = " + Dec(sfContLocRef),
         "");
   }
+  work.Commit();
   return Variant();
 }
 

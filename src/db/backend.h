@@ -23,6 +23,17 @@ class Backend {
   virtual ProcedureResult CallProcedure(const std::string& name,
                                         const std::vector<Parameter>& params,
                                         std::string* adapted) = 0;
+
+  // The transaction of a unit of work (mervox/db/unit_of_work.h). BeginWrite
+  // starts it as a writer, waiting for other writers up to the busy timeout,
+  // and fixes getdate() for its statements; raises DbError.
+  virtual void BeginWrite() = 0;
+  // Commits; a refused commit rolls back and raises DbError.
+  virtual void CommitWrite() = 0;
+  // Rolls back whatever is open; never raises.
+  virtual void RollbackWrite() noexcept = 0;
+  // Whether a transaction is open.
+  virtual bool InTransaction() const = 0;
 };
 
 // What a connection string asks for.
@@ -34,6 +45,13 @@ struct ConnectionTarget {
 // Parses "Key=Value;..." (keys in any case, values optionally in braces with
 // "}}" for a literal brace, blanks around '=' and ';' ignored).
 ConnectionTarget ParseConnectionString(const std::string& connection_string);
+
+// Opens the backend that the connection string names (not blank).
+std::unique_ptr<Backend> OpenBackend(const std::string& connection_string);
+// With a unit of work active on this thread: its session, for a connection
+// string the unit serves (opened and begun at the first such open; raises
+// DbError then). Null when no unit is active or it serves another string.
+std::unique_ptr<Backend> JoinUnitOfWork(const std::string& connection_string);
 
 // Opens the embedded engine on an existing file, with an idle session of this
 // thread's pool for the same path when there is one; raises DbError otherwise.

@@ -79,15 +79,19 @@ void Connection::Open(const std::string& connection_string) {
     // ADO's own complaint when a page never set its connection string.
     throw DbError(kDbErrOpen, "No connection string was given, so no database can be opened.");
   }
+  backend_ = JoinUnitOfWork(connection_string);
+  if (!backend_) backend_ = OpenBackend(connection_string);
+}
+
+std::unique_ptr<Backend> OpenBackend(const std::string& connection_string) {
   ConnectionTarget target = ParseConnectionString(connection_string);
   switch (target.backend) {
     case BackendKind::kSqlite:
-      backend_ = OpenSqliteBackend(target.database);
-      break;
+      return OpenSqliteBackend(target.database);
     case BackendKind::kOdbc:
-      backend_ = OpenOdbcBackend(connection_string);
       break;
   }
+  return OpenOdbcBackend(connection_string);
 }
 
 void Connection::Close() { backend_.reset(); }

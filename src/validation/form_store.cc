@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mervox/db/connection.h"
+#include "mervox/db/unit_of_work.h"
 #include "mervox/error.h"
 #include "mervox/form_validator.h"
 #include "mervox/general.h"
@@ -75,6 +76,8 @@ bool FormValidator::IsGuidFormat(const std::string& value) {
 }
 
 void FormValidator::Commit() {
+  // One transaction: the registration is stored whole or not at all.
+  db::UnitOfWork work;
   const std::string guid = Quoted(sFormGuid);
   if (std::find(committed_guids_.begin(), committed_guids_.end(), sFormGuid) !=
       committed_guids_.end()) {
@@ -98,6 +101,7 @@ void FormValidator::Commit() {
   general::ExecuteSql("INSERT INTO FormValidator (FormGuid, Securita, InsertedDateTime) VALUES (" +
                           guid + ", " + std::to_string(iSecurita_) + ", GETDATE()) ",
                       "");
+  work.Commit();
 }
 
 bool FormValidator::IsValid() {
@@ -207,12 +211,14 @@ bool FormValidator::CheckPosted(Variant& sName) {
 
 void FormValidator::ClearData() {
   // Forms go before their rows: a form that can still be found must never have
-  // lost its rows, or it would pass any post (between the two statements, or
-  // for good when the second one fails).
+  // lost its rows, or it would pass any post. Both deletes are one unit of work
+  // with one getdate(), so they judge every row by the same day.
+  db::UnitOfWork work;
   general::ExecuteSql(
       "DELETE FROM FormValidator WHERE DATEDIFF(d,GETDATE(),InsertedDateTime) <= -2 ", "");
   general::ExecuteSql(
       "DELETE FROM FormValidatorData WHERE DATEDIFF(d,GETDATE(),InsertedDateTime) <= -2 ", "");
+  work.Commit();
 }
 
 }  // namespace mervox

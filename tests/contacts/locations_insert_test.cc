@@ -363,7 +363,7 @@ TEST_F(LocationInsertTest, DebugSwitchTrapsAFailureWithItsStep) {
   EXPECT_NE(a_.LastError.find("<br>Source: Database<br>Step: 3 of 6"), std::string::npos)
       << a_.LastError;
   EXPECT_EQ(a_.LastSql, "before");
-  EXPECT_EQ(Value("SELECT count(*) FROM location"), "2");  // the locations stay
+  EXPECT_EQ(Value("SELECT count(*) FROM location"), "0");  // rolled back with the failure
   // The writers without a trap raise whatever the switch says.
   Exec("DROP TABLE organisation_loc");
   EXPECT_THROW(InsertOrganisation(a_, 7, x), AutomationError);

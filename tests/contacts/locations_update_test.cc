@@ -263,8 +263,8 @@ TEST_F(ChangeOwnerTest, DebugSwitchTrapsAFailureMidway) {
   EXPECT_FALSE(a_.ChangeLocationOwner(45, 77, "I"));
   EXPECT_EQ(a_.LastError.rfind(std::to_string(db::kDbErrStatement) + ": ", 0), 0u) << a_.LastError;
   EXPECT_EQ(a_.LastSql, "UPDATE organisation_loc SET edit_link = 0 WHERE location_ref = 45");
-  // What ran before the failure stays.
-  EXPECT_EQ(Value("SELECT edit_link FROM contact_loc"), "0");
+  // What ran before the failure is rolled back with it.
+  EXPECT_EQ(Value("SELECT edit_link FROM contact_loc"), "1");
 }
 
 TEST_F(LocationUpdateTest, InvalidateEndsEachGivenLink) {

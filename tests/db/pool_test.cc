@@ -129,9 +129,11 @@ TEST_F(PoolTest, ReplacedFileIsNotServedByAStaleSession) {
   c.Close();
   EXPECT_EQ(watch.reused(), 0);
 
-  // Another file moved over it.
+  // Another file moved over it (with its journal files, as a database in WAL
+  // mode must be replaced).
   std::string other = db_.dir() + "/other.db";
   CreateEmbeddedDatabase(other);
+  for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(db_.path() + suffix);
   std::filesystem::rename(other, db_.path());
   c.Open(db_.connection_string());
   EXPECT_EQ(marker(c), Variant(int32_t{0}));

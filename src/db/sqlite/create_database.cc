@@ -54,7 +54,7 @@ void BuildSchema(const std::string& path, bool with_demo_data) {
       if (!with_demo_data && IsDemoFile(name)) continue;
       ok = exec(name, std::string(sql));
     }
-    if (ok) exec("schema", "COMMIT");
+    if (ok && exec("schema", "COMMIT")) exec("journal mode", "PRAGMA journal_mode=WAL");
   }
   sqlite3_close_v2(db);
   if (!error.empty()) throw SqliteError(kDbErrStatement, error, code);
@@ -83,6 +83,9 @@ void CreateEmbeddedDatabase(const std::string& path, bool with_demo_data) {
     unlink(temp.c_str());
     throw;
   }
+  // With no database at path, a journal of that name is an orphan of a deleted
+  // one; left there, the engine would apply it to the new file.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) unlink((path + suffix).c_str());
   // link() never replaces an existing file; where the file system has no hard
   // links, fall back to a rename after a last check.
   if (link(temp.c_str(), path.c_str()) != 0) {

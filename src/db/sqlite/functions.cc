@@ -49,7 +49,8 @@ bool DateArgument(sqlite3_value* v, DateParts* out) {
 int64_t DayNumber(int y, int m, int d) { return static_cast<int64_t>(MakeDate(y, m, d).oa); }
 
 void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
-  std::string now = IsoDateText(CurrentClock().Now(), true);
+  auto* state = static_cast<BatchState*>(sqlite3_user_data(ctx));
+  std::string now = IsoDateText(state->now ? *state->now : CurrentClock().Now(), true);
   sqlite3_result_text(ctx, now.c_str(), static_cast<int>(now.size()), SQLITE_TRANSIENT);
 }
 
@@ -144,8 +145,7 @@ void Convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }  // namespace
 
 int RegisterFunctions(sqlite3* db, BatchState* state) {
-  int rc =
-      sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, GetDate, nullptr, nullptr);
+  int rc = sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, state, GetDate, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     rc = sqlite3_create_function(db, "scope_identity", 0, SQLITE_UTF8, state, ScopeIdentity,
                                  nullptr, nullptr);

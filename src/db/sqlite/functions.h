@@ -11,11 +11,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "mervox/variant.h"
+
 namespace mervox::db::sqlite {
 
-// The state that SCOPE_IDENTITY() reads; owned by the session, reset per batch.
+// The state that the functions read; owned by the session. identity is reset
+// per batch; now is set while a unit of work runs, so that getdate() gives its
+// statements one time.
 struct BatchState {
   std::optional<int64_t> identity;
+  std::optional<Date> now;
 };
 
 // Registers the functions on db; state must outlive the connection. Returns an

@@ -88,6 +88,10 @@ class PooledSession : public Backend {
                                 std::string* adapted) override {
     return session_->CallProcedure(name, params, adapted);
   }
+  void BeginWrite() override { session_->BeginWrite(); }
+  void CommitWrite() override { session_->CommitWrite(); }
+  void RollbackWrite() noexcept override { session_->RollbackWrite(); }
+  bool InTransaction() const override { return session_->InTransaction(); }
 
  private:
   std::string path_;

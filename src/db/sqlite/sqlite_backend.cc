@@ -1,12 +1,14 @@
 #include "db/sqlite/sqlite_backend.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 
 #include "db/sqlite/dialect.h"
 #include "db/sqlite/sqlite_error.h"
 #include "db/sqlite/values.h"
+#include "mervox/env.h"
 #include "mervox/text.h"
 
 namespace mervox::db::sqlite {
@@ -61,7 +63,43 @@ bool IsReadingPragma(const char* name) {
   return false;
 }
 
+// The folder of the database that db has open, "" when unknown.
+std::string FolderOf(sqlite3* db) {
+  const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+  if (!file || !*file) return "";
+  std::string path(file);
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 }  // namespace
+
+std::string ErrorText(int code, const char* engine_message, sqlite3* db) {
+  std::string engine = engine_message ? engine_message : sqlite3_errstr(code);
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+      return "The database is busy: another connection kept it locked for longer than " +
+             std::to_string(kBusyTimeoutMs / 1000) + " seconds (" + engine + ").";
+    case SQLITE_NOTADB:
+      return "The file is not an embedded database (" + engine + ").";
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN: {
+      // The engine keeps its -wal and -shm files beside the database.
+      std::string folder = FolderOf(db);
+      if (code == SQLITE_READONLY_DIRECTORY ||
+          (!folder.empty() && access(folder.c_str(), W_OK) != 0)) {
+        return "The folder of the embedded database cannot be written to, so the engine cannot "
+               "keep its journal beside it (" +
+               engine + ").";
+      }
+      if ((code & 0xFF) == SQLITE_READONLY)
+        return "The embedded database is read-only (" + engine + ").";
+      return engine;
+    }
+    default:
+      return engine;
+  }
+}
 
 std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
   if (path.empty()) {
@@ -77,10 +115,21 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
         std::string("The embedded database cannot be opened: ") + sqlite3_errstr(rc) + ".", code);
   }
   sqlite3_extended_result_codes(s->db_, 1);
-  sqlite3_busy_timeout(s->db_, 5000);
+  sqlite3_busy_timeout(s->db_, kBusyTimeoutMs);
   sqlite3_set_authorizer(s->db_, &SqliteSession::Authorize, s.get());
   rc = RegisterFunctions(s->db_, &s->batch_);
   if (rc != SQLITE_OK) s->Fail(rc);
+  // WAL lets readers work beside one writer. The mode stays with the file, so
+  // this changes only databases made before; one that cannot switch (busy, a
+  // read-only folder) keeps its mode. It is also the first read of the file:
+  // a file that is no database fails here.
+  rc = s->ExecInternal("PRAGMA journal_mode=WAL");
+  if (rc != SQLITE_OK) {
+    int code = sqlite3_extended_errcode(s->db_);
+    if ((code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT) {
+      throw SqliteError(kDbErrOpen, ErrorText(code, sqlite3_errmsg(s->db_), s->db_), code);
+    }
+  }
   // The file the session holds, so that a reuse can tell it from a file that
   // replaced it under the same name. Unknown identity: never reused.
   struct stat st;
@@ -150,8 +199,37 @@ bool SqliteSession::ServesFile(const std::string& path) const {
 
 void SqliteSession::Fail(int rc) {
   int code = sqlite3_extended_errcode(db_);
-  throw SqliteError(kDbErrStatement, sqlite3_errmsg(db_), code ? code : rc);
+  if (code == 0) code = rc;
+  throw SqliteError(kDbErrStatement, ErrorText(code, sqlite3_errmsg(db_), db_), code);
 }
+
+int SqliteSession::ExecInternal(const char* sql) {
+  InternalScope internal(&internal_);
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+}
+
+void SqliteSession::BeginWrite() {
+  int rc = ExecInternal("BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) Fail(rc);
+  batch_.now = CurrentClock().Now();
+}
+
+void SqliteSession::CommitWrite() {
+  batch_.now.reset();
+  int rc = ExecInternal("COMMIT");
+  if (rc == SQLITE_OK) return;
+  int code = sqlite3_extended_errcode(db_);
+  std::string message = ErrorText(code ? code : rc, sqlite3_errmsg(db_), db_);
+  RollbackWrite();
+  throw SqliteError(kDbErrStatement, message, code ? code : rc);
+}
+
+void SqliteSession::RollbackWrite() noexcept {
+  batch_.now.reset();
+  if (!sqlite3_get_autocommit(db_)) ExecInternal("ROLLBACK");
+}
+
+bool SqliteSession::InTransaction() const { return !sqlite3_get_autocommit(db_); }
 
 bool SqliteSession::HasIdentity(const std::string& table) {
   std::string key = text::LCase(table);
@@ -197,6 +275,10 @@ SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binde
     insert_table_.clear();
     int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &stmt, &tail);
     if (rc != SQLITE_OK) Fail(rc);
+    if (!tail || tail <= p) {  // the engine read nothing: never loop on the same text
+      sqlite3_finalize(stmt);
+      throw SqliteError(kDbErrStatement, "The statement text could not be read.", SQLITE_ERROR);
+    }
     p = tail;
     if (!stmt) continue;  // only blanks or comments were left
     StatementGuard guard{stmt};
@@ -237,7 +319,21 @@ SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binde
   return out;
 }
 
+namespace {
+
+// The engine reads a statement only up to a NUL, so a text holding one would
+// run in part: refused before anything runs.
+void RefuseNul(std::string_view sql) {
+  if (sql.find('\0') != std::string_view::npos) {
+    throw SqliteError(kDbErrStatement,
+                      "The statement holds a NUL character; nothing of it was run.", SQLITE_ERROR);
+  }
+}
+
+}  // namespace
+
 Recordset SqliteSession::Execute(const std::string& sql, std::string* adapted) {
+  RefuseNul(sql);
   batch_.identity.reset();
   AdaptedBatch batch = AdaptBatch(sql);
   *adapted = JoinStatements(batch.statements);

@@ -19,6 +19,14 @@
 
 namespace mervox::db::sqlite {
 
+// How long a statement waits for another connection's lock before it fails.
+constexpr int kBusyTimeoutMs = 5000;
+
+// The message of an engine error: the engine's own, with a clear statement of
+// the cause where the engine's words mislead (busy past the timeout, a file
+// that is no database, a folder or file that cannot be written).
+std::string ErrorText(int code, const char* engine_message, sqlite3* db);
+
 class SqliteSession : public Backend {
  public:
   // Opens an existing database file; never creates one. Raises DbError.
@@ -30,6 +38,11 @@ class SqliteSession : public Backend {
   Recordset Execute(const std::string& sql, std::string* adapted) override;
   ProcedureResult CallProcedure(const std::string& name, const std::vector<Parameter>& params,
                                 std::string* adapted) override;
+  // BEGIN IMMEDIATE: the write lock from the start, waiting kBusyTimeoutMs.
+  void BeginWrite() override;
+  void CommitWrite() override;
+  void RollbackWrite() noexcept override;
+  bool InTransaction() const override;
 
   // Brings the session back to the state of a freshly opened one for its next
   // user: rolls back an open transaction and forgets per-batch and cached state.
@@ -55,6 +68,8 @@ class SqliteSession : public Backend {
   // may have no parameters. Rows are kept only when keep_rows.
   Rows Run(const std::string& statement, const Binder* binder, bool keep_rows);
   [[noreturn]] void Fail(int rc);
+  // Runs one statement of ours (no rows) with the authorizer looking away.
+  int ExecInternal(const char* sql);
   bool HasIdentity(const std::string& table);
   void EnsureCatalogue();
   static int Authorize(void* self, int action, const char* a, const char* b, const char* c,

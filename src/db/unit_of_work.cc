@@ -1,0 +1,165 @@
+// UnitOfWork: the thread's active unit, its one session, and the backend that
+// the connections joining it hold.
+#include "mervox/db/unit_of_work.h"
+
+#include <string>
+#include <utility>
+
+#include "db/backend.h"
+
+namespace mervox::db {
+namespace {
+
+// Which database a connection string names: the embedded file, or for ODBC the
+// string itself, so that two spellings of one embedded database meet.
+std::string DatabaseKey(const std::string& connection_string) {
+  ConnectionTarget target = ParseConnectionString(connection_string);
+  if (target.backend == BackendKind::kSqlite) return "sqlite:" + target.database;
+  return "odbc:" + connection_string;
+}
+
+}  // namespace
+
+struct UnitOfWork::State {
+  std::string database;              // DatabaseKey of the session ("" until opened)
+  std::unique_ptr<Backend> session;  // null until the first open, and after the end
+  bool failed = false;
+
+  // Before each statement: the unit's statements never run outside its
+  // transaction, even when the engine ended it after a failure.
+  void EnsureTransaction() {
+    if (session->InTransaction()) return;
+    failed = true;
+    session->BeginWrite();
+  }
+
+  // Ends the unit: commits when asked and nothing failed, else rolls back.
+  void End(bool commit) {
+    std::unique_ptr<Backend> s = std::move(session);
+    if (!s) return;
+    if (!commit || failed || !s->InTransaction()) {
+      s->RollbackWrite();
+      return;
+    }
+    try {
+      s->CommitWrite();
+    } catch (...) {
+      failed = true;
+      throw;
+    }
+  }
+};
+
+namespace {
+
+thread_local std::shared_ptr<UnitOfWork::State> active_unit;
+
+[[noreturn]] void UnitEnded() {
+  throw DbError(kDbErrClosed,
+                "The connection cannot be used to perform this operation. It is either closed or "
+                "invalid in this context.");
+}
+
+// What a connection that joined the unit holds: the unit's session, on loan.
+// A failure of any statement fails the whole unit, whoever traps the error.
+class JoinedSession : public Backend {
+ public:
+  explicit JoinedSession(std::shared_ptr<UnitOfWork::State> unit) : unit_(std::move(unit)) {}
+
+  Recordset Execute(const std::string& sql, std::string* adapted) override {
+    Backend& s = Session();
+    try {
+      unit_->EnsureTransaction();
+      return s.Execute(sql, adapted);
+    } catch (...) {
+      unit_->failed = true;
+      throw;
+    }
+  }
+  ProcedureResult CallProcedure(const std::string& name, const std::vector<Parameter>& params,
+                                std::string* adapted) override {
+    Backend& s = Session();
+    try {
+      unit_->EnsureTransaction();
+      return s.CallProcedure(name, params, adapted);
+    } catch (...) {
+      unit_->failed = true;
+      throw;
+    }
+  }
+  // The unit's transaction is the unit's to end.
+  void BeginWrite() override {}
+  void CommitWrite() override {}
+  void RollbackWrite() noexcept override {}
+  bool InTransaction() const override { return unit_->session && unit_->session->InTransaction(); }
+
+ private:
+  Backend& Session() {
+    if (!unit_->session) UnitEnded();
+    return *unit_->session;
+  }
+
+  std::shared_ptr<UnitOfWork::State> unit_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> JoinUnitOfWork(const std::string& connection_string) {
+  const std::shared_ptr<UnitOfWork::State>& unit = active_unit;
+  if (!unit) return nullptr;
+  if (!unit->session) {
+    std::unique_ptr<Backend> session = OpenBackend(connection_string);
+    try {
+      session->BeginWrite();
+    } catch (...) {
+      unit->failed = true;
+      throw;
+    }
+    unit->session = std::move(session);
+    unit->database = DatabaseKey(connection_string);
+  } else if (unit->database != DatabaseKey(connection_string)) {
+    return nullptr;
+  }
+  return std::make_unique<JoinedSession>(unit);
+}
+
+UnitOfWork::UnitOfWork() {
+  if (active_unit) {
+    state_ = active_unit;
+  } else {
+    state_ = std::make_shared<State>();
+    active_unit = state_;
+    outermost_ = true;
+  }
+}
+
+UnitOfWork::~UnitOfWork() {
+  if (done_) return;
+  state_->failed = true;
+  if (!outermost_) return;
+  if (active_unit == state_) active_unit.reset();
+  state_->End(/*commit=*/false);
+}
+
+bool UnitOfWork::Commit() {
+  if (done_) return committed_;
+  done_ = true;
+  if (!outermost_) {
+    committed_ = !state_->failed;
+    return committed_;
+  }
+  if (active_unit == state_) active_unit.reset();
+  state_->End(/*commit=*/true);
+  committed_ = !state_->failed;
+  return committed_;
+}
+
+void UnitOfWork::FailActive() {
+  if (active_unit) active_unit->failed = true;
+}
+
+bool UnitOfWork::Active() { return active_unit != nullptr; }
+
+bool UnitOfWork::ActiveFailed() { return active_unit && active_unit->failed; }
+
+}  // namespace mervox::db

@@ -1,0 +1,185 @@
+// The unit of work: one transaction per public writer, joined by the helpers
+// it calls, committed once, rolled back whole on any failure.
+#include "mervox/db/unit_of_work.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "mervox/db/connection.h"
+#include "mervox/env.h"
+#include "mervox/general.h"
+#include "support/site_fixture.h"
+
+namespace mervox::db {
+namespace {
+
+using mervox::testing::SiteTest;
+
+class UnitOfWorkTest : public SiteTest {
+ protected:
+  // What a connection outside this thread's unit sees.
+  std::string Committed(const std::string& sql) {
+    return std::async(std::launch::async, [&] { return Value(sql); }).get();
+  }
+  static void Write(const std::string& town) {
+    general::ExecuteSql("INSERT INTO location (town) VALUES ('" + town + "')", "");
+  }
+  std::string Towns() { return Value("SELECT group_concat(town, ',') FROM location"); }
+};
+
+TEST_F(UnitOfWorkTest, HelpersJoinOneTransactionThatCommitsOnce) {
+  {
+    UnitOfWork work;
+    EXPECT_TRUE(UnitOfWork::Active());
+    Write("A");
+    // The unit's own statements see its writes; nobody else does yet.
+    EXPECT_EQ(general::GetSqlValue("SELECT count(*) FROM location", ""), Variant("1"));
+    Write("B");
+    EXPECT_EQ(Committed("SELECT count(*) FROM location"), "0");
+    EXPECT_TRUE(work.Commit());
+    EXPECT_FALSE(UnitOfWork::Active());
+  }
+  EXPECT_EQ(Towns(), "A,B");
+}
+
+TEST_F(UnitOfWorkTest, AnyFailureRollsBackEverything) {
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+  };
+  const Case cases[] = {
+      {"TrappedStatement",
+       [] {
+         testing::AutomationErrorNumber(
+             [] { general::ExecuteSql("INSERT INTO no_such_table VALUES (1)", ""); });
+       }},
+      {"RejectedIdentityInsert",
+       [] { general::ExecuteReturnIdentity("INSERT INTO no_such_table VALUES (1)", ""); }},
+      {"TrappedByAHandler", [] { UnitOfWork::FailActive(); }},
+      {"InnerUnitLeftWithoutCommit", [] { UnitOfWork inner; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UnitOfWork work;
+    Write("A");
+    c.fail();
+    EXPECT_TRUE(UnitOfWork::ActiveFailed());
+    Write("B");  // statements after the failure still run, inside the unit
+    EXPECT_FALSE(work.Commit());
+    EXPECT_FALSE(work.committed());
+    EXPECT_EQ(Towns(), "NULL");
+  }
+}
+
+TEST_F(UnitOfWorkTest, AnErrorPassingOutRollsBack) {
+  EXPECT_AUTOMATION_ERROR(
+      {
+        UnitOfWork work;
+        Write("A");
+        general::ExecuteSql("SELEKT 1", "");
+        work.Commit();
+      },
+      kDbErrStatement);
+  EXPECT_FALSE(UnitOfWork::Active());
+  EXPECT_EQ(Towns(), "NULL");
+}
+
+TEST_F(UnitOfWorkTest, InnerUnitsJoinAndOnlyTheOutermostCommits) {
+  UnitOfWork outer;
+  {
+    UnitOfWork inner;
+    Write("A");
+    EXPECT_TRUE(inner.Commit());
+  }
+  EXPECT_EQ(Committed("SELECT count(*) FROM location"), "0");
+  EXPECT_TRUE(UnitOfWork::Active());
+  EXPECT_TRUE(outer.Commit());
+  EXPECT_EQ(Towns(), "A");
+}
+
+TEST_F(UnitOfWorkTest, TheTapShowsOnlyTheWritersStatements) {
+  StartTap();
+  {
+    UnitOfWork work;
+    Write("A");
+    work.Commit();
+  }
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"INSERT INTO location (town) VALUES ('A')"}));
+}
+
+// The clock moves on between the statements; getdate() does not.
+TEST_F(UnitOfWorkTest, GetdateIsReadOnceForTheWholeUnit) {
+  UnitOfWork work;
+  general::ExecuteSql("CREATE TABLE stamps (at DATETIME)", "");
+  general::ExecuteSql("INSERT INTO stamps VALUES (getdate())", "");
+  clock_.Set(MakeDate(2024, 3, 6, 0, 0, 1));
+  general::ExecuteSql("INSERT INTO stamps VALUES (getdate())", "");
+  work.Commit();
+  EXPECT_EQ(Query("SELECT at FROM stamps"),
+            (testing::Rows{{"05/03/2024 10:30:00"}, {"05/03/2024 10:30:00"}}));
+  // Outside a unit each statement reads the clock.
+  general::ExecuteSql("INSERT INTO stamps VALUES (getdate())", "");
+  EXPECT_EQ(Value("SELECT max(at) FROM stamps"), "2024-03-06 00:00:01.000");
+}
+
+TEST_F(UnitOfWorkTest, OneDatabaseJoinsHoweverItsStringIsSpelt) {
+  testing::TempDatabase elsewhere(/*with_demo_data=*/false);
+  {
+    UnitOfWork work;
+    Write("A");
+    general::ExecuteSql("INSERT INTO location (town) VALUES ('B')",
+                        "driver = {sqlite3}; DATABASE=" + db_.path());
+    // Another database is outside the unit: its write commits on its own.
+    general::ExecuteSql("INSERT INTO location (town) VALUES ('C')", elsewhere.connection_string());
+    UnitOfWork::FailActive();
+    EXPECT_FALSE(work.Commit());
+  }
+  EXPECT_EQ(Towns(), "NULL");
+  EXPECT_EQ(elsewhere.Open().Execute("SELECT town FROM location").Field(0), Variant("C"));
+}
+
+// Two writers wait for each other instead of failing half-way.
+TEST_F(UnitOfWorkTest, AWriterWaitsForAnother) {
+  std::promise<void> holding;
+  std::future<void> other = std::async(std::launch::async, [&] {
+    Connection c = db_.Open();
+    c.Execute("BEGIN IMMEDIATE");
+    c.Execute("INSERT INTO location (town) VALUES ('First')");
+    holding.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    c.Execute("COMMIT");
+  });
+  holding.get_future().wait();
+  {
+    UnitOfWork work;
+    Write("Second");
+    EXPECT_TRUE(work.Commit());
+  }
+  other.get();
+  EXPECT_EQ(Towns(), "First,Second");
+}
+
+// Past the busy timeout the writer fails with a clear error and writes nothing.
+TEST_F(UnitOfWorkTest, ABusyDatabasePastTheTimeoutIsAClearError) {
+  Connection blocker;
+  blocker.Open("driver=sqlite3;Database=" + db_.path());  // not joined: another session
+  blocker.Execute("BEGIN IMMEDIATE");
+  std::string description;
+  {
+    UnitOfWork work;
+    EXPECT_EQ(testing::AutomationErrorNumber([] { Write("A"); }, &description), kDbErrStatement);
+    EXPECT_TRUE(UnitOfWork::ActiveFailed());
+    EXPECT_FALSE(work.Commit());
+  }
+  EXPECT_EQ(description.rfind("The database is busy: another connection kept it locked", 0), 0u)
+      << description;
+  blocker.Execute("ROLLBACK");
+  EXPECT_EQ(Towns(), "NULL");
+}
+
+}  // namespace
+}  // namespace mervox::db
