@@ -452,6 +452,61 @@ TEST_F(SaveTest, RejectedReplacementKeepsTheOldLink) {
   EXPECT_EQ(Count("individual_loc"), 1);
 }
 
+// An inner writer that traps its failure fails the save as a whole: answer 0,
+// nothing written, the inner cause kept in LastError before the save's step.
+TEST_F(SaveTest, ContactEditWhoseUpdateIsRefusedIsNotSaved) {
+  RefuseUnless("location", "town IS NULL OR town <> 'York'");
+  SeedStored();
+  Link("contact_loc", 99, 31, 45, "'Y'");
+  a_.SysDebug(true);
+  SaveForm f = StoredForm();
+  f.EntityType = "CONTACT";
+  f.SysRef = 31;
+  f.EntLocRef = 99;
+  f.Town = "York";
+  f.OverrideAction = 1;
+  EXPECT_EQ(Save(a_, f), 0);
+  EXPECT_EQ(
+      a_.LastError.rfind(std::to_string(db::kDbErrStatement) + ": CHECK constraint failed", 0), 0u)
+      << a_.LastError;
+  EXPECT_TRUE(a_.LastError.ends_with(
+      "<br>Description: The address could not be saved<br>Source: mervox170100<br>Step: 3"))
+      << a_.LastError;
+  EXPECT_EQ(Query("SELECT town FROM location"), (Rows{{"Leeds"}}));
+  EXPECT_EQ(Query("SELECT main_location FROM contact_loc"), (Rows{{"Y"}}));
+}
+
+TEST_F(SaveTest, NewAddressWhoseMemberUpdateIsRefusedIsNotSaved) {
+  RefuseUnless("member", "invoice_location IS NULL");
+  Exec("INSERT INTO member (member_ref, individual_ref) VALUES (1, 12)");
+  a_.SysDebug(true);
+  SaveForm f{.SysRef = 12, .Address1 = "1 Road", .Type = 3, .InvoiceAddress = true};
+  EXPECT_EQ(Save(a_, f), 0);
+  EXPECT_TRUE(a_.LastError.ends_with("<br>Step: 5")) << a_.LastError;
+  EXPECT_NE(a_.LastError.find("CHECK constraint failed"), std::string::npos) << a_.LastError;
+  EXPECT_EQ(Count("location"), 0);
+  EXPECT_EQ(Count("individual_loc"), 0);
+  EXPECT_EQ(Value("SELECT invoice_location FROM member"), "NULL");
+}
+
+TEST_F(SaveTest, APostedNulFailsTheWholeSave) {
+  SeedStored();
+  Link("individual_loc", 78, 12, 45);
+  SaveForm f = StoredForm();
+  f.Town = std::string("Yo\0rk", 5);
+  f.OverrideAction = 1;
+  EXPECT_AUTOMATION_ERROR(Save(a_, f), db::kDbErrStatement);
+  a_.SysDebug(true);
+  f = StoredForm();
+  f.Town = std::string("Yo\0rk", 5);
+  f.OverrideAction = 1;
+  EXPECT_EQ(Save(a_, f), 0);
+  EXPECT_NE(a_.LastError.find("NUL character"), std::string::npos) << a_.LastError;
+  EXPECT_EQ(Query("SELECT town FROM location"), (Rows{{"Leeds"}}));
+  EXPECT_EQ(Query("SELECT ind_loc_ref, main_location FROM individual_loc ORDER BY 1"),
+            (Rows{{"77", "Y"}, {"78", "NULL"}}));
+}
+
 struct StepCase {
   const char* name;
   std::vector<std::string> setup;  // statements run before the save

@@ -350,6 +350,72 @@ TEST_F(LocationInsertTest, RejectedLinkSkipsTheMemberUpdate) {
   EXPECT_EQ(Value("SELECT count(*) FROM individual_loc"), "0");
 }
 
+// The main reset runs before the link: a refused link must not leave the owner
+// without a main address.
+TEST_F(LocationInsertTest, RejectedLinkKeepsTheOwnersMainAddress) {
+  RefuseUnless("individual_loc", "differentiator IS NULL OR differentiator <> 'Refused'");
+  Location(40);
+  Link("individual_loc", 1, 12, 40, "'Y'");
+  for (bool debug : {false, true}) {
+    a_.SysDebug(debug);
+    std::string main = "Y";
+    bool invoice = false;
+    EXPECT_EQ(a_.CreateIndividualLinkAddress(12, 40, 3, main, 0, invoice, "Refused"), 0);
+    EXPECT_EQ(Query("SELECT ind_loc_ref, main_location FROM individual_loc"), (Rows{{"1", "Y"}}));
+  }
+  EXPECT_EQ(a_.LastError,
+            "Description: The address link could not be inserted<br>Source: mervox170100");
+}
+
+// Like the inserts with a key of 0, no link may point at location 0.
+TEST_F(LocationInsertTest, LinkWritersRefuseALocationBelowOne) {
+  Location(40);
+  Link("individual_loc", 1, 12, 40, "'Y'");
+  Link("organisation_loc", 1, 7, 40, "'Y'");
+  Link("contact_loc", 1, 31, 40, "'Y'");
+  const std::string before = Value(
+      "SELECT group_concat(main_location) FROM (SELECT main_location FROM individual_loc UNION "
+      "ALL SELECT main_location FROM organisation_loc UNION ALL SELECT main_location FROM "
+      "contact_loc)");
+  for (int32_t location : {0, -1}) {
+    for (bool debug : {false, true}) {
+      SCOPED_TRACE(std::to_string(location) + (debug ? " debug" : ""));
+      a_.SysDebug(debug);
+      a_.LastError = "";
+      std::string main = "Y";
+      bool invoice = false;
+      StartTap();
+      EXPECT_EQ(a_.CreateIndividualLinkAddress(12, location, 3, main, 0, invoice), 0);
+      EXPECT_EQ(a_.CreateOrganisationLinkAddress(7, location, 3, main, 0, invoice), 0);
+      EXPECT_EQ(a_.CreateContactLinkAddress(31, location, 3, main, 0), 0);
+      EXPECT_EQ(Sent(), std::vector<std::string>{});
+      EXPECT_EQ(main, "Y");
+      EXPECT_EQ(a_.LastError, debug ? "Description: The address link could not be inserted"
+                                      "<br>Source: mervox170100"
+                                    : "");
+    }
+  }
+  EXPECT_EQ(Value("SELECT count(*) FROM individual_loc WHERE location_ref < 1"), "0");
+  EXPECT_EQ(Value("SELECT group_concat(main_location) FROM (SELECT main_location FROM "
+                  "individual_loc UNION ALL SELECT main_location FROM organisation_loc UNION ALL "
+                  "SELECT main_location FROM contact_loc)"),
+            before);
+}
+
+// A member update refused after the location and its link: the trapped
+// failure answers 0 and nothing of the insert stays.
+TEST_F(LocationInsertTest, RefusedMemberUpdateUndoesTheWholeInsert) {
+  RefuseUnless("member", "invoice_location IS NULL");
+  Exec("INSERT INTO member (member_ref, individual_ref) VALUES (1, 12)");
+  a_.SysDebug(true);
+  LocationArgs x{.Address1 = "a", .Main = "Y", .IsInvoiceAddress = true};
+  EXPECT_EQ(InsertIndividual(a_, 12, x), 0);
+  EXPECT_TRUE(a_.LastError.ends_with("<br>Source: Database<br>Step: 5 of 6")) << a_.LastError;
+  EXPECT_EQ(Value("SELECT count(*) FROM location"), "0");
+  EXPECT_EQ(Value("SELECT count(*) FROM individual_loc"), "0");
+  EXPECT_EQ(Value("SELECT invoice_location FROM member"), "NULL");
+}
+
 TEST_F(LocationInsertTest, DebugSwitchTrapsAFailureWithItsStep) {
   Exec("DROP TABLE individual_loc");
   LocationArgs x{.Address1 = "a"};

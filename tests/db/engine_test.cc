@@ -196,5 +196,21 @@ TEST_F(EngineTest, TextComparesWithoutCase) {
             Variant(int32_t{1}));
 }
 
+// The engine reads a text only up to a NUL: a statement holding one is refused
+// before any part of it runs, and never leaves the statement loop spinning.
+TEST_F(EngineTest, StatementsHoldingANulAreRefused) {
+  using namespace std::string_literals;
+  for (const std::string& sql :
+       {"UPDATE location SET town = 'X' WHERE location_ref = 45\0 OR 1 = 1"s,
+        "UPDATE location SET town = 'X' WHERE location_ref = 45;\0"s,
+        "UPDATE location SET town = 'X' WHERE location_ref = 45 -- note\0"s, "\0"s}) {
+    std::string description;
+    EXPECT_EQ(testing::AutomationErrorNumber([&] { c_.Execute(sql); }, &description),
+              kDbErrStatement);
+    EXPECT_EQ(description, "The statement holds a NUL character; nothing of it was run.");
+  }
+  EXPECT_EQ(Value("SELECT count(*) FROM location WHERE town = 'X'"), Variant(int32_t{0}));
+}
+
 }  // namespace
 }  // namespace mervox::db

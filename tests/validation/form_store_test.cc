@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -319,6 +320,7 @@ TEST_F(FormStoreTest, ACommitThatFailsPartWayLeavesNoFormToFind) {
   }
   EXPECT_THROW(form.Commit(), AutomationError);
   EXPECT_EQ(Check({{"FormGuid", form.sFormGuid}, {"Title", "Dr"}}), "FormGuid Not Found");
+  EXPECT_EQ(RowCount("FormValidatorData", form.sFormGuid), 0);  // the rows before it too
 }
 
 TEST_F(FormStoreTest, QuotesAndNonAsciiValuesRoundTrip) {
@@ -402,6 +404,33 @@ TEST_F(FormStoreTest, ClearDataPurgesByCalendarDay) {
   EXPECT_EQ(RowCount("FormValidatorData", day18), 1);
   EXPECT_EQ(Check({{"FormGuid", day17}, {"Title", "Dr"}}), "FormGuid Not Found");
   EXPECT_EQ(Check({{"FormGuid", day18}, {"Title", "Dr"}}), "pass");
+}
+
+// A clock that answers each time in turn, the last one from then on.
+class SteppingClock : public Clock {
+ public:
+  explicit SteppingClock(std::vector<Date> times) : times_(std::move(times)) {}
+  Date Now() override { return times_[std::min(next_++, times_.size() - 1)]; }
+
+ private:
+  std::vector<Date> times_;
+  size_t next_ = 0;
+};
+
+// Midnight falls between the two deletes: both still judge by one time, so a
+// form is kept or purged together with its rows.
+TEST_F(FormStoreTest, ClearDataAcrossMidnightStaysWhole) {
+  clock_.Set(MakeDate(2024, 3, 17, 9, 0));
+  FormValidator form;
+  form.Securita(5);
+  form.Readonly("Title", "Dr");
+  form.Commit();
+  CurrentEnv().SetClock(std::make_shared<SteppingClock>(
+      std::vector<Date>{MakeDate(2024, 3, 18, 23, 59, 59), MakeDate(2024, 3, 19, 0, 0, 0)}));
+  FormValidator().ClearData();
+  EXPECT_EQ(RowCount("FormValidator", form.sFormGuid), 1);
+  EXPECT_EQ(RowCount("FormValidatorData", form.sFormGuid), 1);
+  EXPECT_EQ(Check({{"FormGuid", form.sFormGuid}, {"Title", "Mr"}}), "Title Mr (single)");
 }
 
 }  // namespace
