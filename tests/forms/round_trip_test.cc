@@ -51,6 +51,12 @@ TEST(RoundTripScript, BuildsPostsSavesAndRefusesTheTamperedPost) {
   const std::string script =
       host_test::ReadAll(std::string(MERVOX_SOURCE_DIR) + "/examples/address_round_trip.jsonl");
   ASSERT_FALSE(script.empty());
+  // The save changes the address in place: no location or link is added.
+  db::Connection before;
+  before.Open(db::EmbeddedConnectionString(dir.File("demo.db")));
+  const std::string locations = Row(before, "SELECT COUNT(*) FROM location");
+  const std::string links = Row(before, "SELECT COUNT(*) FROM individual_loc");
+  before.Close();
 
   host_test::RunResult run = RunHostIn(dir.File(""), script);
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -95,8 +101,8 @@ TEST(RoundTripScript, BuildsPostsSavesAndRefusesTheTamperedPost) {
                 "SELECT l.address1, l.postcode, ll.individual_ref FROM individual_loc ll JOIN "
                 "location l ON l.location_ref = ll.location_ref WHERE ll.ind_loc_ref = 78"),
             "7 Elm Row|LS6 2AA|15");
-  EXPECT_EQ(Row(c, "SELECT COUNT(*) FROM location"), "4");
-  EXPECT_EQ(Row(c, "SELECT COUNT(*) FROM individual_loc"), "3");
+  EXPECT_EQ(Row(c, "SELECT COUNT(*) FROM location"), locations);
+  EXPECT_EQ(Row(c, "SELECT COUNT(*) FROM individual_loc"), links);
   // The registration the form was checked against.
   EXPECT_EQ(Row(c, "SELECT Securita FROM FormValidator"), "4711");
 }
