@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +15,6 @@
 
 namespace mervox::platform {
 namespace {
-
-constexpr int32_t kErrPathFileAccess = 75;
 
 class Fd {
  public:
@@ -35,10 +34,6 @@ class Fd {
  private:
   int fd_;
 };
-
-[[noreturn]] void AccessError() {
-  throw AutomationError(kErrPathFileAccess, "Path/File access error");
-}
 
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -67,6 +62,28 @@ std::string RandomSuffix() {
 
 }  // namespace
 
+MappedFile::MappedFile(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  size_ = static_cast<size_t>(st.st_size);
+  if (size_ > 0) {
+    void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (data == MAP_FAILED) {
+      size_ = 0;
+      return;
+    }
+    data_ = data;
+  }
+  ok_ = true;
+}
+
+MappedFile::~MappedFile() {
+  if (data_) ::munmap(data_, size_);
+}
+
+void RaiseFileAccessError() { throw AutomationError(75, "Path/File access error"); }
+
 ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -89,15 +106,15 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
 void ReplaceFile(const std::string& path, const std::string& bytes) {
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) AccessError();
+  if (exists && !S_ISREG(existing.st_mode)) RaiseFileAccessError();
   std::string temp;
   int opened = -1;
   for (int attempt = 0; attempt < 10 && opened < 0; ++attempt) {
     temp = path + ".tmp-" + RandomSuffix();
     opened = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (opened < 0 && errno != EEXIST) AccessError();
+    if (opened < 0 && errno != EEXIST) RaiseFileAccessError();
   }
-  if (opened < 0) AccessError();
+  if (opened < 0) RaiseFileAccessError();
   Fd fd(opened);
   bool ok = WriteAll(fd.get(), bytes) &&
             (!exists || ::fchmod(fd.get(), existing.st_mode & 07777) == 0) &&
@@ -105,7 +122,7 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
   ok = ::close(fd.Release()) == 0 && ok;
   if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
-    AccessError();
+    RaiseFileAccessError();
   }
 }
 

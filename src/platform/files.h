@@ -4,7 +4,9 @@
 // themselves.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace mervox::platform {
 
@@ -19,5 +21,27 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out);
 // a part. An existing file keeps its permission bits. Raises AutomationError 75
 // ("Path/File access error") when it cannot; the old file then stays as it was.
 void ReplaceFile(const std::string& path, const std::string& bytes);
+
+// A read-only view of a whole regular file, mapped rather than read, so that a
+// reader that looks at a few places of a large file touches only those.
+class MappedFile {
+ public:
+  // ok() is false when the file cannot be opened or is not a regular file.
+  explicit MappedFile(const std::string& path);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool ok() const { return ok_; }
+  std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+ private:
+  void* data_ = nullptr;
+  size_t size_ = 0;
+  bool ok_ = false;
+};
+
+// Raises AutomationError 75 "Path/File access error".
+[[noreturn]] void RaiseFileAccessError();
 
 }  // namespace mervox::platform

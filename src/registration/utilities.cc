@@ -1,6 +1,8 @@
 // The small utility classes of the shared services, members in interface order.
 #include "mervox/automation/registry.h"
 #include "mervox/cipher.h"
+#include "mervox/dll_info.h"
+#include "mervox/ini_prefs.h"
 
 MERVOX_REGISTER_CLASS(decrypt) {
   using mervox::decrypt;
@@ -15,4 +17,24 @@ MERVOX_REGISTER_CLASS(OleDB) {
   cls.Method(
       "fAssembleString", &OleDB::fAssembleString,
       {Arg("sServerName"), Arg("sUserID"), Arg("sPassword"), Arg("sDatabase"), Arg("bEncrypt")});
+}
+
+MERVOX_REGISTER_CLASS(InIPrefs) {
+  using mervox::InIPrefs;
+  cls.Factory([] { return std::make_shared<InIPrefs>(); });
+  cls.Method("ProfileSaveItem", &InIPrefs::ProfileSaveItem,
+             {Arg("lpSectionName"), Arg("lpKeyName"), Arg("lpValue"), Arg("inifile")});
+  cls.Method("ProfileGetItem", &InIPrefs::ProfileGetItem,
+             {Arg("lpSectionName"), Arg("lpKeyName"), Arg("defaultValue"), Arg("inifile")});
+  cls.Method("ProfileDeleteItem", &InIPrefs::ProfileDeleteItem,
+             {Arg("lpSectionName"), Arg("lpKeyName"), Arg("inifile")});
+  cls.Method("ProfileDeleteSection", &InIPrefs::ProfileDeleteSection,
+             {Arg("lpSectionName"), Arg("inifile")});
+}
+
+MERVOX_REGISTER_CLASS(dllInfo) {
+  using mervox::dllInfo;
+  cls.Factory([] { return std::make_shared<dllInfo>(); });
+  cls.Method("VersionInfo", &dllInfo::VersionInfo, {Arg("sObject")});
+  cls.Method("DllPath", &dllInfo::DllPath, {Arg("sObject")});
 }

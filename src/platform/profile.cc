@@ -1,0 +1,77 @@
+// Initialisation files on disk under the profile rules.
+#include "platform/profile.h"
+
+#include <functional>
+#include <mutex>
+
+#include "mervox/library_settings.h"
+#include "mervox/text.h"
+#include "platform/files.h"
+#include "platform/ini_document.h"
+
+namespace mervox::platform {
+namespace {
+
+std::mutex& WriteMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// The document in the file: empty when it is missing (or unreadable, for a read).
+IniDocument Load(const std::string& path, ReadStatus* status = nullptr) {
+  std::string bytes;
+  ReadStatus s = ReadWholeFile(path, bytes);
+  if (status) *status = s;
+  return IniDocument::Parse(text::FromWindows1252(bytes));
+}
+
+void Store(const std::string& path, const IniDocument& doc) {
+  ReplaceFile(path, text::ToWindows1252(doc.Text()));
+}
+
+// Runs change on the file's document and writes it back when change says so.
+void Change(const std::string& file, bool create, const std::function<bool(IniDocument&)>& change) {
+  const std::string path = ProfilePath(file);
+  std::lock_guard<std::mutex> lock(WriteMutex());
+  ReadStatus status;
+  IniDocument doc = Load(path, &status);
+  if (status == ReadStatus::kFailed)
+    RaiseFileAccessError();  // never rewrite what we could not read
+  if (status == ReadStatus::kMissing && !create) return;
+  if (change(doc)) Store(path, doc);
+}
+
+}  // namespace
+
+std::string ProfilePath(const std::string& file) {
+  if (file.find('/') != std::string::npos) return file;
+  std::string dir = CurrentSettings()->profile_directory;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir + file;
+}
+
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view default_value, size_t size, const std::string& file) {
+  if (size == 0) return "";
+  const std::optional<std::string> found = Load(ProfilePath(file)).Get(section, key);
+  const std::string ansi = text::ToWindows1252(found ? *found : std::string(default_value));
+  return text::FromWindows1252(std::string_view(ansi).substr(0, size - 1));
+}
+
+void WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                        const std::string& file) {
+  Change(file, /*create=*/true, [&](IniDocument& doc) {
+    doc.Set(section, key, value);
+    return true;
+  });
+}
+
+void DeleteProfileKey(std::string_view section, std::string_view key, const std::string& file) {
+  Change(file, /*create=*/false, [&](IniDocument& doc) { return doc.RemoveKey(section, key); });
+}
+
+void DeleteProfileSection(std::string_view section, const std::string& file) {
+  Change(file, /*create=*/false, [&](IniDocument& doc) { return doc.RemoveSection(section); });
+}
+
+}  // namespace mervox::platform
