@@ -17,7 +17,7 @@ namespace binary {
 inline void Put(std::string& out, uint64_t value, int size, bool big_endian = false) {
   for (int i = 0; i < size; ++i) {
     int shift = 8 * (big_endian ? size - 1 - i : i);
-    out += static_cast<char>((value >> shift) & 0xFF);
+    out += static_cast<char>(shift < 64 ? (value >> shift) & 0xFF : 0);  // wider fields: zeros
   }
 }
 
