@@ -54,12 +54,13 @@ std::string FoldCase(std::string_view s);
 // error 5 for ""). Chr: the character of a code 0..255 (error 5 otherwise).
 int Asc(std::string_view s);
 std::string Chr(int code);
-// Whole texts both ways: one byte per character (63 for a missing one), and back.
+// Whole texts both ways: one byte per character, counted as Len counts them
+// (one per UTF-16 code unit, as Asc of each one-unit Mid sees it), 63 for a
+// unit the code page lacks: a character outside the BMP gives "??". And back.
 std::string ToWindows1252(std::string_view utf8);
 std::string FromWindows1252(std::string_view bytes);
-// One Windows-1252 code per UTF-16 code unit, as Asc of each one-unit Mid sees
-// it: a character outside the BMP gives two 63s. FromWindows1252 turns it back.
-std::string ToWindows1252Units(std::string_view utf8);
+// The same conversion as ToWindows1252, under the name its first callers used.
+inline std::string ToWindows1252Units(std::string_view utf8) { return ToWindows1252(utf8); }
 // The low byte of each UTF-16 code unit (what the MD5 and SHA-256 classes hash).
 std::string LowBytes(std::string_view utf8);
 

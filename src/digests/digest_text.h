@@ -32,7 +32,7 @@ inline std::string_view LowByteForm(const std::string& utf8, std::string& storag
   return storage;
 }
 
-// The Windows-1252 code of each character, 63 where it has none (SHA-1).
+// The Windows-1252 code of each UTF-16 code unit, 63 where it has none (SHA-1).
 inline std::string_view AnsiForm(const std::string& utf8, std::string& storage) {
   if (IsAscii(utf8)) return utf8;
   storage = text::ToWindows1252(utf8);

@@ -307,17 +307,10 @@ std::string Chr(int code) {
 std::string ToWindows1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) out += static_cast<char>(To1252(Decode(utf8, i)));
-  return out;
-}
-
-std::string ToWindows1252Units(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    char32_t cp = Decode(utf8, i);
+    const char32_t cp = Decode(utf8, i);
     if (cp >= 0x10000) {
-      out += "??";
+      out += "??";  // two UTF-16 units, neither of them a character of the code page
     } else {
       out += static_cast<char>(To1252(cp));
     }

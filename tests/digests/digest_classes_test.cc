@@ -77,7 +77,8 @@ TEST(DigestVectors, BlockBoundaries) {
 }
 
 // Each row: a text, the bytes MD5 and SHA-256 hash (low byte of each UTF-16 unit)
-// and the bytes SHA-1 hashes (Windows-1252, "?" where it has no code).
+// and the bytes SHA-1 hashes (the Windows-1252 code of each UTF-16 unit, "?"
+// where it has none), both written out byte by byte.
 TEST(DigestBytes, TextBecomesBytes) {
   struct Case {
     const char* name;
@@ -93,8 +94,13 @@ TEST(DigestBytes, TextBecomesBytes) {
       {"embedded U+0000", std::string("a\0b", 3), std::string("a\0b", 3), std::string("a\0b", 3)},
       {"only U+0000", std::string(1, '\0'), std::string(1, '\0'), std::string(1, '\0')},
       {"Greek alpha", "\xCE\xB1", "\xB1", "?"},
-      // Outside the BMP: two UTF-16 units (D83D DE00) but one character for the code page.
-      {"emoji", "\xF0\x9F\x98\x80", std::string("\x3D\x00", 2), "?"},
+      // Outside the BMP: two UTF-16 units (D83D DE00), two characters, each "?".
+      {"emoji", "\xF0\x9F\x98\x80", std::string("\x3D\x00", 2), "??"},
+      // 55 characters of which the last two are one emoji: 56 bytes, two blocks.
+      {"emoji ends 55 units", std::string(53, 'a') + "\xF0\x9F\x98\x80",
+       std::string(53, 'a') + std::string("\x3D\x00", 2), std::string(53, 'a') + "??"},
+      {"emoji ends 56 units", std::string(54, 'a') + "\xF0\x9F\x98\x80",
+       std::string(54, 'a') + std::string("\x3D\x00", 2), std::string(54, 'a') + "??"},
       {"non-ASCII last", "abcdefgh\xC3\xA9", "abcdefgh\xE9", "abcdefgh\xE9"},
   };
   for (const Case& c : kCases) {

@@ -12,7 +12,6 @@
 #include "mervox/digests/cmd5.h"
 #include "mervox/digests/csha1.h"
 #include "mervox/digests/csha256.h"
-#include "mervox/text.h"
 
 namespace mervox::digests {
 namespace {
@@ -68,6 +67,36 @@ void AppendLowBytes(std::string& out, char32_t cp) {
   }
 }
 
+// The Windows-1252 code of each UTF-16 code unit, worked out from the code
+// points and the code page's table: "?" for a unit it lacks, "??" beyond the BMP.
+void AppendAnsi(std::string& out, char32_t cp) {
+  static constexpr struct {
+    char32_t cp;
+    unsigned char code;
+  } kHigh[] = {{0x20AC, 0x80}, {0x0081, 0x81}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84},
+               {0x2026, 0x85}, {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89},
+               {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C}, {0x008D, 0x8D}, {0x017D, 0x8E},
+               {0x008F, 0x8F}, {0x0090, 0x90}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93},
+               {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98},
+               {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C}, {0x009D, 0x9D},
+               {0x017E, 0x9E}, {0x0178, 0x9F}};
+  if (cp >= 0x10000) {
+    out += "??";
+    return;
+  }
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+    out += static_cast<char>(cp);
+    return;
+  }
+  for (const auto& high : kHigh) {
+    if (high.cp == cp) {
+      out += static_cast<char>(high.code);
+      return;
+    }
+  }
+  out += '?';
+}
+
 TEST(DigestCrossCheck, RandomTextsMatchOpenssl) {
   std::mt19937 rng(20240917);
   cMD5 md5;
@@ -76,13 +105,13 @@ TEST(DigestCrossCheck, RandomTextsMatchOpenssl) {
   for (int round = 0; round < 3000; ++round) {
     const size_t length = rng() % 301;
     const bool ascii_only = round % 4 == 0;  // the in-place path
-    std::string text, low;
+    std::string text, low, ansi;
     for (size_t i = 0; i < length; ++i) {
       const char32_t cp = ascii_only ? rng() % 0x80 : RandomCodePoint(rng);
       AppendUtf8(text, cp);
       AppendLowBytes(low, cp);
+      AppendAnsi(ansi, cp);
     }
-    const std::string ansi = text::ToWindows1252(text);
     std::string arg = text;
     ASSERT_EQ(md5.md5(arg), RefMd5(low)) << round;
     ASSERT_EQ(sha256.SHA256(arg), RefSha256(low)) << round;

@@ -138,6 +138,11 @@ TEST(TextTest, AscChrAndWindows1252) {
   EXPECT_AUTOMATION_ERROR(Chr(256), 5);
   EXPECT_AUTOMATION_ERROR(Chr(-1), 5);
   EXPECT_EQ(ToWindows1252("a中€"), "a?\x80");
+  // One byte per UTF-16 unit, so the bytes are as many as Len counts: a
+  // character outside the BMP gives two, half of one (cut by Mid) gives one.
+  EXPECT_EQ(ToWindows1252("a" + kSmile + "b"), "a??b");
+  EXPECT_EQ(ToWindows1252(Mid("a" + kSmile, 2, 1)), "?");
+  EXPECT_EQ(Asc(Mid(kSmile, 2, 1)), 63);
 }
 
 TEST(TextTest, LowBytes) {

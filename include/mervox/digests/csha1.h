@@ -1,6 +1,7 @@
 // cSHA1 (ProgID mervox170100.cSHA1): the SHA-1 digest (FIPS 180-1) of a text as
 // 40 upper-case hexadecimal characters. The text is hashed as its Windows-1252
-// bytes, one per character, "?" for a character that code page lacks. A call
+// bytes, one per character as Len counts them (per UTF-16 code unit), "?" for
+// one that code page lacks: a character outside the BMP gives "??". A call
 // empties the caller's variable. An object holds no state between calls; use it
 // on one thread at a time.
 #pragma once
