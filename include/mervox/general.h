@@ -67,8 +67,9 @@ std::string GetConnectionString();
 // The setting key of web_config converted by valueType: 1 Integer (0 when
 // missing), 2 Date (zero date), 3 text (""; a Boolean False also gives ""),
 // 4 Boolean (False), any other the value as found (False when missing). The
-// settings dictionary is used unless AdminMode; an item "" or Null counts as
-// missing. Conversion errors (13, 6) and database errors raise.
+// settings dictionary is used unless AdminMode; an item that is Null or only
+// blanks counts as missing, as a stored value does. Conversion errors (13, 6)
+// and database errors raise.
 Variant GetWebConfig(const std::string& key, int16_t valueType);
 // The text of label (area, label) for PageContext.TextSetId: "[/BLANK]" gives "",
 // a missing or blank text gives defaultText. In label-edit mode the label is

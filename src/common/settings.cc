@@ -30,6 +30,12 @@ bool IsBlankItem(const Variant& v) {
   return v.IsNull() || v.IsEmpty() || (v.IsString() && v.AsString().empty());
 }
 
+// A settings item that counts as missing: Null, Empty, or a text of blanks
+// only, as the table's value counts when trimmed.
+bool IsBlankSetting(const Variant& v) {
+  return IsBlankItem(v) || (v.IsString() && text::Trim(v.AsString()).empty());
+}
+
 Variant MissingSetting(int16_t value_type) {
   switch (value_type) {
     case kInteger:
@@ -104,7 +110,7 @@ Variant GetWebConfig(const std::string& key, int16_t valueType) {
   PageContext& context = CurrentPageContext();
   std::optional<Variant> item = CachedItem(context.WebConfigCache, key);
   if (item) {
-    if (IsBlankItem(*item)) return MissingSetting(valueType);
+    if (IsBlankSetting(*item)) return MissingSetting(valueType);
     return ConvertSetting(*item, valueType);
   }
   Variant stored =

@@ -66,6 +66,13 @@ const ConfigCase kConfigCases[] = {
     {"BlankIsMissingDate", Variant(""), 2, Variant(Date{})},
     {"BlankIsMissingBoolean", Variant(""), 4, Variant(false)},
     {"BlankIsMissingText", Variant(""), 3, Variant("")},
+    {"BlankIsMissingOther", Variant(""), 0, Variant(false)},
+    // Blanks only count as missing too, in the dictionary as in the table.
+    {"SpacesAreMissingInteger", Variant("   "), 1, Variant(int16_t{0})},
+    {"SpacesAreMissingDate", Variant(" "), 2, Variant(Date{})},
+    {"SpacesAreMissingText", Variant("  "), 3, Variant("")},
+    {"SpacesAreMissingBoolean", Variant("   "), 4, Variant(false)},
+    {"SpacesAreMissingOther", Variant("  "), 0, Variant(false)},
     {"Integer", Variant("42"), 1, Variant(int16_t{42})},
     {"IntegerRoundsHalfToEven", Variant("2.5"), 1, Variant(int16_t{2})},
     {"Date", Variant("2024-03-05"), 2, Variant(MakeDate(2024, 3, 5))},
