@@ -70,7 +70,9 @@ class FormValidator : public Object {
   // HTML-encoded.
   std::string Hidden(const std::string& sName, const std::string& sId, const std::string& sValue);
   // The HTML of a "text", "textarea", "radio" or "checkbox" control (type in any
-  // case), registering what a locked control sends back; "" for any other type.
+  // case), registering what a locked control sends back: its value, or for a
+  // locked box its own name with "" (a disabled box is never posted) and, when
+  // ticked, its hidden twin "<name>_<type>" with the value. "" for other types.
   std::string Control(const std::string& sType, const std::string& sName, const std::string& sId,
                       const std::string& sStyle, const Variant& sValue, bool bReadonlyQuery,
                       bool bChecked = false, const std::string& sAdditional = "");

@@ -112,10 +112,9 @@ std::string FormValidator::Control(const std::string& sType, const std::string& 
       twin = "<input type=\"hidden\" name=\"" + twin_name + "\" value=\"" +
              general::HtmlEncode(raw) + "\"/>";
       Readonly(twin_name, raw, true);
-    } else {
-      // An unticked locked box must come back unticked.
-      Readonly(sName, "", true);
     }
+    // The disabled box itself is never posted: a value under its name is forged.
+    Readonly(sName, "", true);
   }
   const std::string value = general::HtmlEncode(raw);
   const std::string checked = bChecked ? " checked " : "";

@@ -114,7 +114,8 @@ TEST_F(RoundTripTest, PostedFormsAreCheckedAgainstTheRegistration) {
       {"Hon_checkbox", {"A", "B", "C"}, "Hon_checkbox (multi - Found:2 Amount:2 )"},
       {"Hon_checkbox", {"A", "B", "", ""}, "pass"},
       {"Hon_checkbox", {"A,B"}, "pass"},
-      {"Hon", {"X"}, "pass"},  // the disabled boxes themselves are never registered
+      {"Hon", {}, "pass"},  // the disabled boxes themselves are never posted
+      {"Hon", {"A"}, "Hon (multi - Found:1 Amount:2 )"},
       {"Pair", {"other", "P1"}, "pass"},
       {"Pair", {"P1", "x", "y"}, "pass"},  // the writeable half may carry anything
       {"Pair", {"x", "y", "P1"}, "Pair (multi - Found:0 Amount:1 )"},
@@ -369,7 +370,11 @@ TEST_F(FormStoreTest, LockedBoxesCannotBeTickedOrChangedByAPost) {
   const std::vector<Case> cases = {
       {{{"FormGuid", g}, {"Gender_radio", "M"}, {"Mail_checkbox", "Y"}}, "pass"},
       {{{"FormGuid", g}, {"Gender_radio", "M"}, {"Mail_checkbox", "Y"}, {"Gender", "F"}},
-       "Gender F (single)"},
+       "Gender (multi - Found:1 Amount:2 )"},
+      {{{"FormGuid", g}, {"Gender_radio", "M"}, {"Mail_checkbox", "Y"}, {"Gender", "M"}},
+       "Gender (multi - Found:1 Amount:2 )"},
+      {{{"FormGuid", g}, {"Gender_radio", "M"}, {"Mail_checkbox", "Y"}, {"Mail", "Y"}},
+       "Mail Y (single)"},
       {{{"FormGuid", g}, {"Gender_radio", "F"}, {"Mail_checkbox", "Y"}}, "Gender_radio F (single)"},
       {{{"FormGuid", g}, {"Gender_radio", "M"}, {"Mail_checkbox", "Y"}, {"Opt", "Y"}},
        "Opt Y (single)"},

@@ -243,9 +243,11 @@ std::vector<ControlCase> ControlCases() {
     const std::string lower = text::LCase(type);
     cases.push_back({type, false, false, Box(lower, false, false), {}});
     cases.push_back({type, false, true, Box(lower, false, true), {}});
-    // An unticked locked box is held to unticked; a ticked one to its twin's value.
+    // A locked box is held to "not posted" under its own name; a ticked one also
+    // to its twin's value.
     cases.push_back({type, true, false, Box(lower, true, false), {{"n", "", true}}});
-    cases.push_back({type, true, true, Box(lower, true, true), {{"n_" + lower, kV, true}}});
+    cases.push_back(
+        {type, true, true, Box(lower, true, true), {{"n_" + lower, kV, true}, {"n", "", true}}});
   }
   for (bool locked : {false, true}) {
     for (bool checked : {false, true}) cases.push_back({"select", locked, checked, "", {}});
