@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "mervox/automation/registry.h"
@@ -14,6 +15,15 @@
 #include "support/automation_error.h"
 
 namespace mervox::automation_test {
+
+// The argument struct of Gadget::Place; `unused` is a field no parameter names.
+struct Order {
+  std::string item{};
+  int32_t count = 1;
+  bool rush = false;
+  std::string note = "none";
+  int32_t unused = 9;
+};
 
 // A small class registered only in this test program.
 class Gadget : public Object {
@@ -54,6 +64,16 @@ class Gadget : public Object {
               " names=" + std::to_string(request->FormCount()) +
               " Tick=" + request->FormItem("tick");
   }
+  // Doubles the count and notes what it saw; "fail" as the item raises after that.
+  std::string Place(Order& o) {
+    std::string seen = o.item + ":" + std::to_string(o.count) + ":" + (o.rush ? "T" : "F") + ":" +
+                       o.note + ":" + std::to_string(o.unused);
+    o.count *= 2;
+    o.note = "placed";
+    if (o.item == "fail") throw AutomationError(5, "failed after assigning");
+    return seen;
+  }
+  std::string Peek(const Order& o) { return o.item; }
   int32_t Level() const { return level_; }
   void SetLevel(int32_t level) { level_ = level; }
 
@@ -65,6 +85,7 @@ class Gadget : public Object {
 
 MERVOX_REGISTER_CLASS_TYPE(mervox::automation_test::Gadget, Gadget) {
   using mervox::automation_test::Gadget;
+  using mervox::automation_test::Order;
   cls.Factory([] { return std::make_shared<Gadget>(); });
   cls.Property("LastSql", &Gadget::LastSql);
   cls.Method("Join", &Gadget::Join,
@@ -84,6 +105,11 @@ MERVOX_REGISTER_CLASS_TYPE(mervox::automation_test::Gadget, Gadget) {
              {Arg("s")});
   cls.NotImplemented("Later", 2);
   cls.Method("OnStartPage", &Gadget::OnStartPage, {Arg("PassedScriptingContext")});
+  cls.Method("Place", &Gadget::Place,
+             Fields<Order>(1, {{"item", &Order::item},
+                               {"count", &Order::count, ByRef},
+                               {"rush", &Order::rush},
+                               {"note", &Order::note, ByRef}}));
 }
 
 namespace {
@@ -125,6 +151,7 @@ class BindingTest : public ::testing::Test {
 TEST(RegistryTest, EveryRegistrationIsWellFormed) {
   for (const std::string& problem : automation::RegistrationProblems()) {
     if (problem.rfind("MistakeProbe", 0) == 0) continue;  // made on purpose below
+    if (problem.rfind("StructProbe", 0) == 0) continue;
     ADD_FAILURE() << problem;
   }
 }
@@ -180,7 +207,7 @@ TEST(RegistryTest, MembersKeepTheRegistrationOrder) {
   for (const auto& m : info->members) names.push_back(m.name);
   EXPECT_EQ(names, (std::vector<std::string>{"LastSql", "Join", "Twice", "Small", "Half", "NextDay",
                                              "Echo", "Describe", "Level", "Serial", "SetThenFail",
-                                             "Throws", "Shout", "Later", "OnStartPage"}));
+                                             "Throws", "Shout", "Later", "OnStartPage", "Place"}));
   const auto& join = *info->Find("JOIN")->method;
   ASSERT_EQ(join.params.size(), 3u);
   EXPECT_EQ(join.params[1].name, "n");
@@ -293,6 +320,65 @@ TEST_F(BindingTest, OtherFailuresBecomeAutomationErrors) {
   EXPECT_EQ(CallError("Throws"), 51);
   EXPECT_EQ(CallError("Later", {Variant(1), Variant(2)}), kErrNotImplemented);
   EXPECT_EQ(Call("Shout", {Variant("hey")}), Variant("hey!"));  // a bound lambda
+}
+
+// --- members taking an argument struct --------------------------------------
+
+TEST(StructBindingTest, ParametersComeFromTheListedFields) {
+  const auto& place = *automation::FindClass("Gadget")->Find("Place")->method;
+  ASSERT_EQ(place.params.size(), 4u);
+  const std::vector<std::tuple<std::string, automation::ParamType, bool, bool, Variant>> expected =
+      {{"item", automation::ParamType::kString, false, false, Variant()},
+       {"count", automation::ParamType::kLong, true, true, Variant(int32_t{1})},
+       {"rush", automation::ParamType::kBoolean, false, true, Variant()},  // starts empty
+       {"note", automation::ParamType::kString, true, true, Variant("none")}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const automation::ParamInfo& p = place.params[i];
+    EXPECT_EQ(std::tie(p.name, p.type, p.by_ref, p.optional, p.default_value), expected[i]) << i;
+  }
+  EXPECT_EQ(place.result, automation::ParamType::kString);
+}
+
+TEST_F(BindingTest, StructFieldsAreCoercedAndByRefFieldsWrittenBack) {
+  std::vector<Variant> args = {Variant(int16_t{7}), Variant("3"), Variant("true"), Variant("n")};
+  EXPECT_EQ(Invoke(gadget_, "Place", InvokeKind::kMethod, args), Variant("7:3:T:n:9"));
+  EXPECT_EQ(args, (std::vector<Variant>{Variant(int16_t{7}), Variant(int32_t{6}), Variant("true"),
+                                        Variant("placed")}));
+
+  // Left-out fields take the struct's defaults and are not handed back.
+  std::vector<Variant> short_args = {Variant("pen")};
+  EXPECT_EQ(Invoke(gadget_, "Place", InvokeKind::kMethod, short_args), Variant("pen:1:F:none:9"));
+  EXPECT_EQ(short_args, std::vector<Variant>{Variant("pen")});
+
+  EXPECT_EQ(CallError("Place"), kErrWrongArgCount);
+  EXPECT_EQ(CallError("Place", {Variant("a"), Variant(1), Variant(true), Variant("n"), Variant(1)}),
+            kErrWrongArgCount);
+}
+
+TEST_F(BindingTest, StructByRefFieldsAreWrittenBackWhenTheMemberRaises) {
+  std::vector<Variant> args = {Variant("fail"), Variant(int32_t{4}), Variant(false), Variant("n")};
+  EXPECT_EQ(ErrorOf([&] { Invoke(gadget_, "Place", InvokeKind::kMethod, args); }), 5);
+  EXPECT_EQ(args[1], Variant(int32_t{8}));
+  EXPECT_EQ(args[3], Variant("placed"));
+
+  // A value that does not convert raises before the member runs: nothing changes.
+  std::vector<Variant> bad = {Variant("pen"), Variant("many"), Variant(false), Variant("n")};
+  EXPECT_EQ(ErrorOf([&] { Invoke(gadget_, "Place", InvokeKind::kMethod, bad); }), kErrTypeMismatch);
+  EXPECT_EQ(bad[1], Variant("many"));
+  EXPECT_EQ(bad[3], Variant("n"));
+}
+
+TEST(StructBindingTest, MistakesAreReportedAndTheMemberLeftOut) {
+  automation::ClassBuilder<Gadget> builder("StructProbe");
+  builder.Method("Place", &Gadget::Place, automation::Fields<Order>(2, {{"item", &Order::item}}));
+  builder.Method("Peek", &Gadget::Peek,
+                 automation::Fields<Order>(1, {{"item", &Order::item, automation::ByRef}}));
+  EXPECT_TRUE(builder.Release().members.empty());
+  int probes = 0;
+  for (const std::string& problem : automation::RegistrationProblems()) {
+    probes += problem.rfind("StructProbe", 0) == 0;
+  }
+  EXPECT_EQ(probes, 2);
 }
 
 TEST(ModuleTest, FunctionsBindLikeMethods) {

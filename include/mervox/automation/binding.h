@@ -6,22 +6,36 @@
 //   Currency -> Currency (CCur)    Variant -> as is           uint8_t -> Byte (CInt, 0..255)
 //   std::shared_ptr<T>, T an Object -> an object of class T; Nothing gives nullptr,
 //                                      anything else (Empty, another class) error 13
+//   an enum -> as its underlying integer type (every value of it is accepted)
 // A non-const lvalue reference parameter is by reference: after the call its value
 // is written back into the caller's slot as the C++ type's Variant. Results are
-// converted the same way (void -> Empty). Used only by registry.h; no state.
+// converted the same way (void -> Empty). A member with a long parameter list
+// takes one argument struct instead: its parameters are fields of the struct,
+// listed with Fields (at the end of this file). Used only by registry.h; no state.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "mervox/automation/member_table.h"
 #include "mervox/error.h"
 #include "mervox/object.h"
 #include "mervox/variant.h"
+
+namespace mervox::automation {
+
+template <typename S>
+class Field;
+
+}  // namespace mervox::automation
 
 namespace mervox::automation::detail {
 
@@ -104,6 +118,15 @@ struct Param<std::shared_ptr<T>> {
     return typed;
   }
   static Variant To(const std::shared_ptr<T>& x) { return Variant(ObjectPtr(x)); }
+};
+
+template <typename E>
+requires std::is_enum_v<E>
+struct Param<E> {
+  using Underlying = Param<std::underlying_type_t<E>>;
+  static constexpr ParamType kType = Underlying::kType;
+  static E From(const Variant& v) { return static_cast<E>(Underlying::From(v)); }
+  static Variant To(E x) { return Underlying::To(static_cast<std::underlying_type_t<E>>(x)); }
 };
 
 template <typename P>
@@ -260,4 +283,150 @@ Callable BindFieldPut(M K::*field) {
                             TypeList<const M&>{});
 }
 
+// --- argument structs ------------------------------------------------------
+
+// The thunk of a member that takes one argument struct S: each slot is coerced
+// into its field of a default S, the member runs, then the by-ref fields are
+// written back into their slots (also when it raises).
+template <typename R, typename S, typename Inv>
+Callable MakeStructCallable(Inv inv, std::vector<Field<S>> fields, size_t required) {
+  Callable c;
+  const S defaults{};
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const Field<S>& f = fields[i];
+    // Like an Arg without Default: a field that starts as its type's empty
+    // value has no default of its own (Empty; Nothing for an object).
+    Variant default_value = f.Store(defaults);
+    if (default_value == f.EmptyValue() && f.type() != ParamType::kObject) {
+      default_value = Variant();
+    }
+    c.params.push_back(
+        ParamInfo{f.name(), f.type(), f.by_ref(), i >= required, std::move(default_value)});
+  }
+  c.result = ResultType<R>();
+  c.thunk = [inv, fields = std::move(fields)](Object* self, std::span<Variant> full) -> Variant {
+    S args{};
+    for (size_t i = 0; i < fields.size(); ++i) fields[i].Load(args, full[i]);
+    struct WriteBack {
+      const std::vector<Field<S>>& fields;
+      const S& args;
+      std::span<Variant> full;
+      ~WriteBack() {
+        for (size_t i = 0; i < fields.size(); ++i) {
+          if (fields[i].by_ref()) full[i] = fields[i].Store(args);
+        }
+      }
+    } write_back{fields, args, full};
+    if constexpr (std::is_void_v<R>) {
+      inv(self, args);
+      return Variant();
+    } else {
+      return Param<Stored<R>>::To(inv(self, args));
+    }
+  };
+  return c;
+}
+
+// Whether F's argument struct is const S&.
+template <typename F, typename S>
+constexpr bool TakesConstStruct() {
+  using Params = typename Signature<F>::Params;
+  if constexpr (std::is_member_function_pointer_v<F>) {
+    return std::is_same_v<Params, TypeList<const S&>>;
+  } else {
+    return std::is_same_v<typename DropFirst<Params>::Rest, TypeList<const S&>>;
+  }
+}
+
+// What Method binds with a Fields list: a member function of C taking S& or
+// const S&, or a callable taking (C&, S&) or (C&, const S&).
+template <typename C, typename S, typename F>
+Callable BindStructForClass(F f, std::vector<Field<S>> fields, size_t required) {
+  using Sig = Signature<F>;
+  using R = typename Sig::Result;
+  if constexpr (std::is_member_function_pointer_v<F>) {
+    static_assert(std::is_base_of_v<typename Sig::Class, C>, "member function of another class");
+    static_assert(std::is_same_v<typename Sig::Params, TypeList<S&>> ||
+                      std::is_same_v<typename Sig::Params, TypeList<const S&>>,
+                  "a member bound with Fields<S> takes one parameter, S& or const S&");
+    return MakeStructCallable<R, S>(
+        [f](Object* self, S& args) -> R { return (Self<C>(self).*f)(args); }, std::move(fields),
+        required);
+  } else {
+    using Split = DropFirst<typename Sig::Params>;
+    static_assert(std::is_lvalue_reference_v<typename Split::First> &&
+                      std::is_base_of_v<std::remove_cvref_t<typename Split::First>, C>,
+                  "the first parameter of a bound callable must be the object (C& or const C&)");
+    static_assert(std::is_same_v<typename Split::Rest, TypeList<S&>> ||
+                      std::is_same_v<typename Split::Rest, TypeList<const S&>>,
+                  "a callable bound with Fields<S> takes the object, then S& or const S&");
+    return MakeStructCallable<R, S>(
+        [f](Object* self, S& args) -> R { return f(Self<C>(self), args); }, std::move(fields),
+        required);
+  }
+}
+
 }  // namespace mervox::automation::detail
+
+namespace mervox::automation {
+
+// Marks a field of a Fields list as by reference.
+struct ByRefMark {};
+inline constexpr ByRefMark ByRef{};
+
+// One parameter of a member that takes an argument struct S: the parameter's
+// name in the type library and the field of S that carries it. ByRef fields
+// hand their value after the call back to the caller. Any field type of the
+// table above; the field's value in a default S is the parameter's default
+// (a field that starts empty, "", 0 or False, arrives as that when omitted).
+template <typename S>
+class Field {
+ public:
+  template <typename M>
+  Field(const char* name, M S::*member) : Field(name, member, false) {}
+  template <typename M>
+  Field(const char* name, M S::*member, ByRefMark) : Field(name, member, true) {}
+
+  const std::string& name() const { return name_; }
+  ParamType type() const { return type_; }
+  bool by_ref() const { return by_ref_; }
+  // Coerces value to the field's type (raising as the conversion does) and stores it.
+  void Load(S& args, const Variant& value) const { load_(args, value); }
+  // The field's value as a Variant of its type.
+  Variant Store(const S& args) const { return store_(args); }
+  // A value-initialised field's type as a Variant ("", 0, False, Nothing, ...).
+  const Variant& EmptyValue() const { return empty_; }
+
+ private:
+  template <typename M>
+  Field(const char* name, M S::*member, bool by_ref)
+      : name_(name),
+        type_(detail::Param<M>::kType),
+        by_ref_(by_ref),
+        empty_(detail::Param<M>::To(M{})),
+        load_([member](S& args, const Variant& value) {
+          args.*member = detail::Param<M>::From(value);
+        }),
+        store_([member](const S& args) { return detail::Param<M>::To(args.*member); }) {}
+
+  std::string name_;
+  ParamType type_;
+  bool by_ref_;
+  Variant empty_;
+  std::function<void(S&, const Variant&)> load_;
+  std::function<Variant(const S&)> store_;
+};
+
+// The parameters of a member that takes an argument struct S, in interface
+// order: the first `required` must be given, the rest are optional.
+//   Fields<LocationArgs>(1, {{"individualRef", &LocationArgs::OwnerRef},
+//                            {"Display", &LocationArgs::Display, ByRef}, ...})
+template <typename S>
+struct Fields {
+  Fields(size_t required, std::initializer_list<Field<S>> list) : required(required), list(list) {}
+  Fields(size_t required, std::vector<Field<S>> list) : required(required), list(std::move(list)) {}
+  size_t required;
+  std::vector<Field<S>> list;
+};
+
+}  // namespace mervox::automation

@@ -17,6 +17,10 @@
 //     cls.Putter("Securita", &X::SetSecurita);
 //     cls.Method("List", &X::List, {Arg("a"), Arg("b").Default(Variant(int32_t{0}))});
 //     cls.NotImplemented("BuildUser", 12);              // raises "not implemented yet"
+//     // A member taking one argument struct: its parameters are fields of it.
+//     cls.Method("Insert", &X::Insert, Fields<InsertArgs>(1, {{"ownerRef", &InsertArgs::Owner},
+//                                                             {"Main", &InsertArgs::Main,
+//                                                             ByRef}}));
 //   }
 //   MERVOX_REGISTER_MODULE(general) {
 //     mod.Function("GetSqlValue", &mervox::general::GetSqlValue, {Arg("sql"), Arg("cs")});
@@ -120,6 +124,28 @@ class ClassBuilder {
   void Method(std::string_view name, F f, std::vector<Arg> args = {}) {
     Add(name, InvokeKind::kMethod, detail::BindForClass<C>(f), args);
   }
+  // A method whose parameters are fields of its one argument struct S (S& or
+  // const S&), in interface order; by-ref fields are marked, defaults are the
+  // fields' values in a default S.
+  template <typename F, typename S>
+  void Method(std::string_view name, F f, Fields<S> fields) {
+    std::string where = info_.name + "." + std::string(name);
+    if (fields.required > fields.list.size()) {
+      detail::ReportProblem(where + ": " + std::to_string(fields.required) + " required of " +
+                            std::to_string(fields.list.size()) + " fields");
+      return;
+    }
+    constexpr bool kConstArgs = detail::TakesConstStruct<F, S>();
+    for (const Field<S>& field : fields.list) {
+      if (kConstArgs && field.by_ref()) {
+        detail::ReportProblem(where + ": by-reference field " + field.name() +
+                              " of a const argument struct");
+        return;
+      }
+    }
+    detail::AddMember(info_.name, info_.members, name, InvokeKind::kMethod,
+                      detail::BindStructForClass<C, S>(f, std::move(fields.list), fields.required));
+  }
   // A property get (its parameters, if any, are the index).
   template <typename F>
   void Getter(std::string_view name, F f, std::vector<Arg> args = {}) {
@@ -200,6 +226,11 @@ inline bool RegisterModule(const char* name, void (*build)(ModuleBuilder&)) {
 struct RegistrationScope {
   using Arg = ::mervox::automation::Arg;
   using Variant = ::mervox::Variant;
+  template <typename S>
+  using Field = ::mervox::automation::Field<S>;
+  template <typename S>
+  using Fields = ::mervox::automation::Fields<S>;
+  static constexpr const ::mervox::automation::ByRefMark& ByRef = ::mervox::automation::ByRef;
 };
 }  // namespace detail
 
