@@ -87,7 +87,7 @@ bool RoundTrip(const std::string& cs, const std::shared_ptr<AppDictionary>& sett
   form_address.Connection(cs);
   form_address.appDictWebConfig(settings);
   form_address.TextID(0);
-  address::BuildAddressArgs args;
+  BuildAddressArgs args;
   args.detailsbitwise = 3836;
   args.mandatorybitwise = 576;
   args.sfDisplayName = "";
@@ -142,13 +142,20 @@ bool RoundTrip(const std::string& cs, const std::shared_ptr<AppDictionary>& sett
   save_address.OnStartPage(context);
   save_address.Connection(cs);
   save_address.appDictWebConfig(settings);
-  int32_t loc_ref = 77;
-  std::string display = request->FormItem("DisplayName"), add1 = to.add1, add2, add3,
-              town = "Canterbury", county = "Kent", postcode = to.postcode, country, main = "Y";
-  bool invoice = false;
-  return save_address.AmmendLocation("INDIVIDUAL", 12, loc_ref, display, "", add1, add2, add3, town,
-                                     county, postcode, country, 44, main, 3, kValidate, false,
-                                     invoice, 0, 0, 0, 0, to.comments, "") == 77;
+  SaveForm form{.EntityType = "INDIVIDUAL",
+                .SysRef = 12,
+                .EntLocRef = 77,
+                .DisplayName = request->FormItem("DisplayName"),
+                .Address1 = to.add1,
+                .Town = "Canterbury",
+                .County = "Kent",
+                .Postcode = to.postcode,
+                .CRef = 44,
+                .Main = "Y",
+                .Type = 3,
+                .Validator = kValidate,
+                .Comments = to.comments};
+  return save_address.AmmendLocation(form) == 77;
 }
 
 void BM_RoundTrip(benchmark::State& state) {

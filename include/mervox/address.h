@@ -18,6 +18,62 @@
 
 namespace mervox {
 
+// The arguments of address.BuildAddress, named and ordered as the interface's
+// parameters, with its defaults.
+struct BuildAddressArgs {
+  int16_t detailsbitwise = 0;    // which fields are shown (AddressFieldBits)
+  int16_t mandatorybitwise = 0;  // which shown fields are starred and listed
+  std::string sfDisplayName{}, sfDifferentiator{}, sfAdd1{}, sfAdd2{}, sfAdd3{}, sfTown{},
+      sfCounty{}, sfPostcode{}, sfCountry{};
+  // In-out: an empty one receives the key of country "UK" ("False" when there
+  // is none) when the country select is shown.
+  std::string sfCountryRef{};
+  int32_t sfDefaultAddrssType = 0;
+  std::string sfAddressTypeList{};  // a list of lookup keys for the LocType select
+  std::string sfMain = "Y";
+  bool sfShowMain = true;
+  std::string sfEntityType{};
+  int32_t sfSysRef = 0;
+  int32_t sfLocRef = 0;
+  std::string sfPafPrefix{}, sfComments{}, connectionString{};
+  Variant oFormValidatorPassed{};
+};
+
+// The arguments of the location inserts and updates, named as the interface's
+// parameters. Each writer reads the fields its interface lists and writes
+// back its in-out ones; the rest are left alone.
+struct LocationArgs {
+  int32_t OwnerRef = 0;     // inserts: individualRef, organisationRef or contactRef
+  int32_t LocationRef = 0;  // individual and organisation updates
+  int32_t LinkRef = 0;      // updates: IndLocRef, OrgLocRef or ContLocRef
+  std::string Display{}, Differentiator{}, Address1{}, Address2{}, Address3{}, Town{}, County{},
+      Postcode{}, Country{};
+  int32_t CountryRef = 0, AddressType = 0, Region1 = 0;
+  int16_t Region2 = 0;
+  std::string Main{};
+  uint8_t EditLink = 0;
+  bool IsInvoiceAddress = false;
+  std::string ValidFrom{}, ValidTo{}, Comments{}, connectionString{};
+};
+
+// The arguments of address.AmmendLocation: the posted address form, named as
+// the interface's parameters without their "sf" prefix.
+struct SaveForm {
+  std::string EntityType{};
+  int32_t SysRef = 0;
+  int32_t EntLocRef = 0;  // in-out: the link key, 0 for a new address
+  std::string DisplayName{}, Differentiator{}, Address1{}, Address2{}, Address3{}, Town{}, County{},
+      Postcode{}, Country{};
+  int32_t CRef = 0;
+  std::string Main{};
+  int32_t Type = 0;
+  std::string Validator{};  // the MandatoryFieldList of the form
+  bool CheckOnly = false;
+  bool InvoiceAddress = false;
+  int32_t LinkToIndRef = 0, LinkToOrgRef = 0, LinkToContRef = 0, OverrideAction = 0;
+  std::string Comments{}, connectionString{};
+};
+
 class address : public Object {
  public:
   // PafScriptPending starts True; the page context is not touched.
@@ -74,25 +130,6 @@ class address : public Object {
                               const std::string& ContainsLookupType = "",
                               const std::string& connectionString = "");
 
-  // The parameters of BuildAddress, in interface order, with its defaults.
-  struct BuildAddressArgs {
-    int16_t detailsbitwise = 0;    // which fields are shown (AddressFieldBits)
-    int16_t mandatorybitwise = 0;  // which shown fields are starred and listed
-    std::string sfDisplayName, sfDifferentiator, sfAdd1, sfAdd2, sfAdd3, sfTown, sfCounty,
-        sfPostcode, sfCountry;
-    // In-out: an empty one receives the key of country "UK" ("False" when there
-    // is none) when the country select is shown.
-    std::string sfCountryRef;
-    int32_t sfDefaultAddrssType = 0;
-    std::string sfAddressTypeList;  // a list of lookup keys for the LocType select
-    std::string sfMain = "Y";
-    bool sfShowMain = true;
-    std::string sfEntityType;
-    int32_t sfSysRef = 0;
-    int32_t sfLocRef = 0;
-    std::string sfPafPrefix, sfComments, connectionString;
-    Variant oFormValidatorPassed;
-  };
   // The rows of the address form, its hidden fields (EntityType, SysRef, LocRef
   // and AddValidate, the mandatory-field list that AmmendLocation checks) and,
   // when globalEnablePaf is on, the postcode-lookup row and script (the script
@@ -100,51 +137,29 @@ class address : public Object {
   Variant BuildAddress(BuildAddressArgs& args);
 
   // --- locations: inserts, links, updates, owner change, ending, save --------
-  // In-out parameters are the non-const references. Each writer first stores a
-  // non-empty connectionString in PageContext, then sends every statement on
-  // the context's connection string; no writer uses a transaction.
+  // In-out parameters are the non-const references, or the fields of the
+  // argument struct that a writer names as written back. Each writer first
+  // stores a non-empty connectionString in PageContext, then sends every
+  // statement on the context's connection string; no writer uses a transaction.
 
   // Address1, Town and County (upper-cased), trimmed; the non-blank ones joined
   // by ", ". With DebugMode a failure is written to LastError.
   std::string DisplayAddressName(const std::string& Address1, const std::string& Town = "",
                                  const std::string& County = "");
 
-  // Stores a new location, linked to the owner as main when the owner has no
-  // main link; returns the new location_ref, or 0 when the location insert is
+  // Stores a new location, linked to the owner (OwnerRef) as main when the
+  // owner has no main link; returns the new location_ref, or 0 when the location insert is
   // rejected (then nothing else is written). Writes back Display (derived when
   // ""), Country (the lookup text when CountryRef > 0), Main ("'Y'" or "Null"),
   // EditLink (1 when not 0) and IsInvoiceAddress (True when the member row has
   // no invoice location). LastSql: the link INSERT. DebugMode traps failures
   // (LastError "Description: ...<br>Source: ...<br>Step: n of 6").
-  int32_t InsertIndividualAddress(int32_t individualRef, std::string& Display,
-                                  const std::string& Differentiator, const std::string& Address1,
-                                  const std::string& Address2, const std::string& Address3,
-                                  const std::string& Town, const std::string& County,
-                                  const std::string& Postcode, std::string& Country,
-                                  int32_t CountryRef, int32_t AddressType, int32_t Region1,
-                                  int16_t Region2, std::string& Main, uint8_t& EditLink,
-                                  bool& IsInvoiceAddress, const std::string& Comments = "",
-                                  const std::string& connectionString = "");
-  // As InsertIndividualAddress for a contact: no member row, no error trap.
-  int32_t InsertContactAddress(int32_t contactRef, std::string& Display,
-                               const std::string& Differentiator, const std::string& Address1,
-                               const std::string& Address2, const std::string& Address3,
-                               const std::string& Town, const std::string& County,
-                               const std::string& Postcode, std::string& Country,
-                               int32_t CountryRef, int32_t AddressType, int32_t Region1,
-                               int16_t Region2, std::string& Main, uint8_t& EditLink,
-                               const std::string& Comments = "",
-                               const std::string& connectionString = "");
+  int32_t InsertIndividualAddress(LocationArgs& args);
+  // As InsertIndividualAddress for a contact: no member row (IsInvoiceAddress
+  // is not read), no error trap.
+  int32_t InsertContactAddress(LocationArgs& args);
   // As InsertIndividualAddress for an organisation, without the error trap.
-  int32_t InsertOrganisationAddress(int32_t organisationRef, std::string& Display,
-                                    const std::string& Differentiator, const std::string& Address1,
-                                    const std::string& Address2, const std::string& Address3,
-                                    const std::string& Town, const std::string& County,
-                                    const std::string& Postcode, std::string& Country,
-                                    int32_t CountryRef, int32_t AddressType, int32_t Region1,
-                                    int16_t Region2, std::string& Main, uint8_t& EditLink,
-                                    bool& IsInvoiceAddress, const std::string& Comments = "",
-                                    const std::string& connectionString = "");
+  int32_t InsertOrganisationAddress(LocationArgs& args);
 
   // Links the owner to an existing location (main when the owner has no main
   // link); returns the new link key, 0 when the insert is rejected (the member
@@ -165,39 +180,18 @@ class address : public Object {
                                         const std::string& Differentiator = "",
                                         const std::string& connectionString = "");
 
-  // Rewrites every column of the location and, when IndLocRef > 0, the link, in
-  // one batch; returns LocationRef. Writes back Display, Country and Main
+  // Rewrites every column of the location LocationRef and, when LinkRef (the
+  // interface's IndLocRef) > 0, the link, in one batch; returns LocationRef. Writes back Display,
+  // Country and Main
   // ("'Y'" when it came in "Y", else "Null"). Failures raise.
-  int32_t UpdateIndividualAddress(
-      int32_t LocationRef, int32_t IndLocRef, std::string& Display,
-      const std::string& Differentiator, const std::string& Address1, const std::string& Address2,
-      const std::string& Address3, const std::string& Town, const std::string& County,
-      const std::string& Postcode, std::string& Country, int32_t CountryRef, int32_t AddressType,
-      int32_t Region1, int16_t Region2, std::string& Main, const std::string& ValidFrom = "",
-      const std::string& ValidTo = "", bool IsInvoiceAddress = false,
-      const std::string& Comments = "", const std::string& connectionString = "");
-  // As UpdateIndividualAddress for the location the contact link names; returns
-  // that location_ref. A link key that names no link sends nothing and fails.
-  // DebugMode traps failures (LastError "number: description", result 0).
-  int32_t UpdateContactAddress(int32_t ContLocRef, std::string& Display,
-                               const std::string& Differentiator, const std::string& Address1,
-                               const std::string& Address2, const std::string& Address3,
-                               const std::string& Town, const std::string& County,
-                               const std::string& Postcode, std::string& Country,
-                               int32_t CountryRef, int32_t AddressType, int32_t Region1,
-                               int16_t Region2, std::string& Main,
-                               const std::string& ValidFrom = "", const std::string& ValidTo = "",
-                               const std::string& Comments = "",
-                               const std::string& connectionString = "");
+  int32_t UpdateIndividualAddress(LocationArgs& args);
+  // As UpdateIndividualAddress for the location the contact link LinkRef
+  // (ContLocRef) names; LocationRef is not read. Returns that location_ref. A link key that names
+  // no link sends nothing and fails. DebugMode traps failures (LastError "number: description",
+  // result 0).
+  int32_t UpdateContactAddress(LocationArgs& args);
   // As UpdateIndividualAddress; Main other than "Y" is written as 'N'.
-  int32_t UpdateOrganisationAddress(
-      int32_t LocationRef, int32_t OrgLocRef, std::string& Display,
-      const std::string& Differentiator, const std::string& Address1, const std::string& Address2,
-      const std::string& Address3, const std::string& Town, const std::string& County,
-      const std::string& Postcode, std::string& Country, int32_t CountryRef, int32_t AddressType,
-      int32_t Region1, int16_t Region2, std::string& Main, const std::string& ValidFrom = "",
-      const std::string& ValidTo = "", bool IsInvoiceAddress = false,
-      const std::string& Comments = "", const std::string& connectionString = "");
+  int32_t UpdateOrganisationAddress(LocationArgs& args);
 
   // Makes the link NewOwnerRef (of the table EntityType's first letter names:
   // I, O or C) the only one of LocationRef with edit_link 1. False, and nothing
@@ -209,23 +203,15 @@ class address : public Object {
   Variant InvalidateLocation(int32_t sfIndLocRef, int32_t sfOrgLocRef = 0,
                              int32_t sfContLocRef = 0);
 
-  // Saves a posted address: checks the MandatoryFieldList sfValidator (-1 and
+  // Saves a posted address: checks the MandatoryFieldList Validator (-1 and
   // the messages in LastError when a field is missing), then stores a new
   // address, or changes the stored link in place or ends it and stores a new
-  // one. Returns the link key (sfEntLocRef), or 0 after check-only mode, when
+  // one. Returns the link key (EntLocRef), or 0 after check-only mode, when
   // nothing changed, when the address could not be saved, or after a trapped
-  // failure (DebugMode). Writes back the trimmed address texts and the writers'
-  // in-out values.
-  int32_t AmmendLocation(const std::string& sfEntityType, int32_t sfSysRef, int32_t& sfEntLocRef,
-                         std::string& sfDisplayName, const std::string& sfDifferentiator,
-                         std::string& sfAddress1, std::string& sfAddress2, std::string& sfAddress3,
-                         std::string& sfTown, std::string& sfCounty, std::string& sfPostcode,
-                         std::string& sfCountry, int32_t sfCRef, std::string& sfMain,
-                         int32_t sfType, const std::string& sfValidator, bool sfCheckOnly,
-                         bool& sfInvoiceAddress, int32_t sfLinkToIndRef = 0,
-                         int32_t sfLinkToOrgRef = 0, int32_t sfLinkToContRef = 0,
-                         int32_t OverrideAction = 0, const std::string& sfComments = "",
-                         const std::string& connectionString = "");
+  // failure (DebugMode). Writes back into form EntLocRef, the trimmed address
+  // texts and the writers' in-out values (DisplayName, Country, Main,
+  // InvoiceAddress).
+  int32_t AmmendLocation(SaveForm& form);
 
  private:
   // True until BuildAddress has emitted the address-finder script include once.

@@ -1,9 +1,8 @@
-// The module `general`: the thread's page context, the database helpers through
-// which single statements, single values and new identity keys reach the
-// database, the setting and label lookups, and the small text helpers. All of
-// it runs on the calling thread and uses only that thread's PageContext; no
-// function locks anything, and objects of the library are not shared between
-// threads.
+// The module `general`: the database helpers through which single statements,
+// single values and new identity keys reach the database, the setting and label
+// lookups, and the small text helpers. All of it runs on the calling thread and
+// uses only that thread's PageContext (page_context.h); no function locks
+// anything, and objects of the library are not shared between threads.
 #pragma once
 
 #include <cstdint>
@@ -11,35 +10,10 @@
 #include <string>
 
 #include "mervox/collections.h"
+#include "mervox/page_context.h"
 #include "mervox/variant.h"
 
-namespace mervox::db {
-class Connection;
-}
-
-namespace mervox {
-
-// The per-thread record shared by every object of the library on one thread.
-// It starts empty/False/0 and is never reset by the library: a value written
-// while one request runs stays for every later request on the same thread.
-struct PageContext {
-  std::string ConnectionString;
-  bool DebugMode = false;
-  bool ErrorsOnly = false;
-  std::string CallerIP;
-  int32_t TextSetId = 0;
-  std::shared_ptr<db::Connection> ParameterSetConnection;
-  std::shared_ptr<AppDictionary> WebConfigCache;
-  std::shared_ptr<AppDictionary> WebTextCache;
-  bool AdminMode = false;
-};
-
-// This thread's page context.
-PageContext& CurrentPageContext();
-// Back to the start values (for test fixtures; the library never calls it).
-void ResetPageContext();
-
-namespace general {
+namespace mervox::general {
 
 // --- database helpers ------------------------------------------------------
 // Each call opens its own connection with PageContext.ConnectionString and
@@ -64,13 +38,21 @@ std::string GetConnectionString();
 
 // --- settings and labels ---------------------------------------------------
 
-// The setting key of web_config converted by valueType: 1 Integer (0 when
-// missing), 2 Date (zero date), 3 text (""; a Boolean False also gives ""),
-// 4 Boolean (False), any other the value as found (False when missing). The
-// settings dictionary is used unless AdminMode; an item that is Null or only
-// blanks counts as missing, as a stored value does. Conversion errors (13, 6)
-// and database errors raise.
-Variant GetWebConfig(const std::string& key, int16_t valueType);
+// WebConfigValueType: what GetWebConfig converts a setting to. Any other code
+// is accepted too and gives the value as found.
+enum class WebConfigValueType : int16_t {
+  kAsFound = 0,  // the value as found (Boolean False when missing)
+  kInteger = 1,  // CInt (0 when missing)
+  kDate = 2,     // CDate (the zero date when missing)
+  kText = 3,     // text ("" when missing; a Boolean False also gives "")
+  kBoolean = 4,  // CBool (False when missing)
+};
+
+// The setting key of web_config converted by valueType. The settings
+// dictionary is used unless AdminMode; an item that is Null or only blanks
+// counts as missing, as a stored value does. Conversion errors (13, 6) and
+// database errors raise.
+Variant GetWebConfig(const std::string& key, WebConfigValueType valueType);
 // The text of label (area, label) for PageContext.TextSetId: "[/BLANK]" gives "",
 // a missing or blank text gives defaultText. In label-edit mode the label is
 // registered in web_text once and the text shows "(area/label)" and its
@@ -86,6 +68,8 @@ Variant GetWebText(const std::string& area, const std::string& label,
 std::string HtmlEncode(const std::string& text);
 // Every "'" doubled; nothing else changes.
 std::string SqlQuote(const std::string& text);
+// text as an SQL text literal: SqlQuote(text) between single quotes.
+std::string SqlLiteral(const std::string& text);
 // The characters "0".."9" of text, in order ("" when none).
 std::string DigitsOnly(const std::string& text);
 // The fewest whole copies of key that are longer than text (UTF-16 units).
@@ -97,5 +81,4 @@ bool BitTest(int16_t mask, int16_t bit);
 // characters after the last ".". Nothing else is tested.
 bool IsValidEmail(const std::string& email);
 
-}  // namespace general
-}  // namespace mervox
+}  // namespace mervox::general

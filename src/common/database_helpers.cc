@@ -7,22 +7,6 @@
 #include "mervox/text.h"
 
 namespace mervox::general {
-namespace {
-
-// A non-empty argument replaces the context's connection string (and stays,
-// whatever happens next).
-void AdoptConnectionString(const std::string& connection_string) {
-  if (!connection_string.empty()) CurrentPageContext().ConnectionString = connection_string;
-}
-
-db::Connection OpenContextConnection() {
-  db::Connection connection;
-  connection.Open(CurrentPageContext().ConnectionString);
-  return connection;
-}
-
-}  // namespace
-
 Variant ExecuteSql(const std::string& sql, const std::string& connectionString) {
   AdoptConnectionString(connectionString);
   db::Connection connection = OpenContextConnection();

@@ -1,6 +1,7 @@
-// The thread's page context.
+// The thread's page context and its connection-string rules.
+#include "mervox/page_context.h"
+
 #include "common/common_internal.h"
-#include "mervox/general.h"
 
 namespace mervox {
 namespace {
@@ -12,6 +13,20 @@ thread_local PageContext tls_page_context;
 PageContext& CurrentPageContext() { return tls_page_context; }
 
 void ResetPageContext() { tls_page_context = PageContext{}; }
+
+void AdoptConnectionString(const std::string& connection_string) {
+  if (!connection_string.empty()) tls_page_context.ConnectionString = connection_string;
+}
+
+void CopyConnectionString(const std::string& connection_string) {
+  tls_page_context.ConnectionString = connection_string;
+}
+
+db::Connection OpenContextConnection() {
+  db::Connection connection;
+  connection.Open(tls_page_context.ConnectionString);
+  return connection;
+}
 
 namespace general::internal {
 

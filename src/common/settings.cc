@@ -10,10 +10,7 @@
 namespace mervox::general {
 namespace {
 
-constexpr int16_t kInteger = 1;
-constexpr int16_t kDate = 2;
-constexpr int16_t kText = 3;
-constexpr int16_t kBoolean = 4;
+using enum WebConfigValueType;
 
 bool IsFalse(const Variant& v) { return v.type() == VarType::Boolean && !v.AsBool(); }
 
@@ -36,7 +33,7 @@ bool IsBlankSetting(const Variant& v) {
   return IsBlankItem(v) || (v.IsString() && text::Trim(v.AsString()).empty());
 }
 
-Variant MissingSetting(int16_t value_type) {
+Variant MissingSetting(WebConfigValueType value_type) {
   switch (value_type) {
     case kInteger:
       return Variant(int16_t{0});
@@ -49,7 +46,7 @@ Variant MissingSetting(int16_t value_type) {
   }
 }
 
-Variant ConvertSetting(const Variant& value, int16_t value_type) {
+Variant ConvertSetting(const Variant& value, WebConfigValueType value_type) {
   switch (value_type) {
     case kInteger:
       return Variant(CInt(value));
@@ -64,8 +61,6 @@ Variant ConvertSetting(const Variant& value, int16_t value_type) {
   }
 }
 
-std::string Quoted(const std::string& text) { return "'" + SqlQuote(text) + "'"; }
-
 // Whether this thread's caller sees labels in edit mode.
 bool LabelEditMode() {
   if (!GetWebConfig("globalShowLabel", kBoolean).AsBool()) return false;
@@ -78,11 +73,12 @@ bool LabelEditMode() {
 
 // Registers the label in web_text (text set 1) unless a row exists in any set.
 void RegisterLabel(const std::string& area, const std::string& label) {
-  bool exists = internal::QueryHasRow("SELECT web_text_label FROM web_text WHERE web_text_area = " +
-                                      Quoted(area) + " AND web_text_label = " + Quoted(label));
+  bool exists = internal::QueryHasRow(
+      "SELECT web_text_label FROM web_text WHERE web_text_area = " + SqlLiteral(area) +
+      " AND web_text_label = " + SqlLiteral(label));
   if (!exists) {
     ExecuteSql("INSERT INTO web_text (web_text_label, web_text_area, text_id) VALUES (" +
-                   Quoted(label) + ", " + Quoted(area) + ", 1)",
+                   SqlLiteral(label) + ", " + SqlLiteral(area) + ", 1)",
                "");
   }
 }
@@ -106,7 +102,7 @@ std::string MarkForEditing(const std::string& area, const std::string& label, st
 
 }  // namespace
 
-Variant GetWebConfig(const std::string& key, int16_t valueType) {
+Variant GetWebConfig(const std::string& key, WebConfigValueType valueType) {
   PageContext& context = CurrentPageContext();
   std::optional<Variant> item = CachedItem(context.WebConfigCache, key);
   if (item) {
@@ -114,7 +110,7 @@ Variant GetWebConfig(const std::string& key, int16_t valueType) {
     return ConvertSetting(*item, valueType);
   }
   Variant stored =
-      GetSqlValue("SELECT setting FROM web_config WHERE global_config = " + Quoted(key), "");
+      GetSqlValue("SELECT setting FROM web_config WHERE global_config = " + SqlLiteral(key), "");
   if (IsFalse(stored)) return MissingSetting(valueType);
   return ConvertSetting(stored, valueType);
 }
@@ -130,9 +126,10 @@ Variant GetWebText(const std::string& area, const std::string& label,
   if (item) {
     found = item->IsNull() ? Variant(std::string()) : *item;
   } else {
-    found = GetSqlValue("SELECT web_text FROM web_text WHERE web_text_area = " + Quoted(area) +
-                            " AND web_text_label = " + Quoted(label) + " AND text_id = " + text_set,
-                        "");
+    found =
+        GetSqlValue("SELECT web_text FROM web_text WHERE web_text_area = " + SqlLiteral(area) +
+                        " AND web_text_label = " + SqlLiteral(label) + " AND text_id = " + text_set,
+                    "");
   }
 
   std::string body;

@@ -67,6 +67,8 @@ std::string HtmlEncode(const std::string& text) {
 
 std::string SqlQuote(const std::string& text) { return text::Replace(text, "'", "''"); }
 
+std::string SqlLiteral(const std::string& text) { return "'" + SqlQuote(text) + "'"; }
+
 std::string DigitsOnly(const std::string& text) {
   std::string digits;
   for (char c : text) {

@@ -28,7 +28,7 @@ void address::RemoteHostIP(const std::string& IPAddress) {
 }
 
 void address::Connection(const std::string& connectionString) {
-  CurrentPageContext().ConnectionString = connectionString;
+  CopyConnectionString(connectionString);
 }
 
 void address::TextID(int32_t TxtID) { CurrentPageContext().TextSetId = TxtID; }

@@ -9,6 +9,7 @@
 
 #include "common/debug_error_capture.h"
 #include "contacts/locations_internal.h"
+#include "contacts/owner_sql.h"
 #include "mervox/address.h"
 #include "mervox/db/connection.h"
 #include "mervox/db/unit_of_work.h"
@@ -20,132 +21,39 @@ namespace {
 
 using locations::Dec;
 
-enum class Owner { kIndividual, kOrganisation, kContact };
-
-// The statements of the save that differ by owner.
-struct OwnerSql {
-  const char* main_count;
-  const char* stored_link;
-  const char* owner_check;  // the link key, then owner_column + the owner
-  const char* owner_column;
-  const char* edit_link_count;
-  const char* new_link_key;
-};
-
-constexpr OwnerSql kIndividualSql = {
-    "SELECT count(*) FROM individual_loc WHERE main_location = 'Y' AND individual_ref = ",
-    "SELECT l.location_ref, isNull(ll.Differentiator, '') AS differentiator, "
-    "isNull(l.display_name, '') AS display_name, isNull(ll.main_location, '') AS main_location, "
-    "isNull(ll.type, '') AS type, isNull(l.address1, '') AS address1, isNull(l.address2, '') AS "
-    "address2, isNull(l.address3, '') AS address3, isNull(l.town, '') AS town, isNull(l.county, "
-    "'') AS county, isNull(l.postcode, '') AS postcode, isNull(l.country, '') AS country, "
-    "isNull(l.country_ref, 0) AS country_ref, isNull(ll.comments, '') AS comments FROM "
-    "individual_loc ll JOIN location l ON l.location_ref = ll.location_ref  WHERE ll.ind_loc_ref "
-    "= ",
-    "SELECT count(*) FROM individual_loc WHERE ind_loc_ref = ",
-    " AND individual_ref = ",
-    "SELECT count(*) FROM individual_loc WHERE ind_loc_ref = ",
-    "SELECT ind_loc_ref FROM individual_loc WHERE location_ref = ",
-};
-
-constexpr OwnerSql kOrganisationSql = {
-    "SELECT count(*) FROM organisation_loc WHERE main_location = 'Y' AND organisation_ref = ",
-    "SELECT l.location_ref, isNull(ll.Differentiator, '') AS differentiator, "
-    "isNull(l.display_name, '') AS display_name, isNull(ll.main_location, '') AS main_location, "
-    "isNull(ll.type, '') AS type, isNull(l.address1, '') AS address1, isNull(l.address2, '') AS "
-    "address2, isNull(l.address3, '') AS address3, isNull(l.town, '') AS town, isNull(l.county, "
-    "'') AS county, isNull(l.postcode, '') AS postcode, isNull(l.country, '') AS country, "
-    "isNull(l.country_ref, 0) AS country_ref, isNull(ll.comments, '') As comments FROM "
-    "organisation_loc ll JOIN location l ON l.location_ref = ll.location_ref  WHERE "
-    "ll.org_loc_ref = ",
-    "SELECT count(*) FROM organisation_loc WHERE org_loc_ref = ",
-    " AND organisation_ref = ",
-    "SELECT count(*) FROM organisation_loc WHERE org_loc_ref = ",
-    "SELECT org_loc_ref FROM organisation_loc WHERE location_ref = ",
-};
-
-constexpr OwnerSql kContactSql = {
-    "SELECT count(*) FROM contact_loc WHERE main_location = 'Y' AND contact_ref = ",
-    "SELECT l.location_ref, isNull(ll.Differentiator, '') AS differentiator, "
-    "isNull(l.display_name, '') AS display_name, isNull(ll.main_location, '') AS main_location, "
-    "isNull(ll.type, '') AS type, isNull(l.address1, '') AS address1, isNull(l.address2, '') AS "
-    "address2, isNull(l.address3, '') AS address3, isNull(l.town, '') AS town, isNull(l.county, "
-    "'') AS county, isNull(l.postcode, '') AS postcode, isNull(l.country, '') AS country, "
-    "isNull(l.country_ref, 0) AS country_ref, isNull(ll.comments, '') AS comments FROM "
-    "contact_loc ll JOIN location l ON l.location_ref = ll.location_ref WHERE ll.cont_loc_ref = ",
-    "SELECT count(*) FROM contact_loc WHERE cont_loc_ref = ",
-    " AND contact_ref = ",
-    "SELECT count(*) FROM contact_loc WHERE cont_loc_ref = ",
-    "SELECT cont_loc_ref FROM contact_loc WHERE location_ref = ",
-};
-
-const OwnerSql& SqlOf(Owner owner) {
-  switch (owner) {
-    case Owner::kIndividual:
-      return kIndividualSql;
-    case Owner::kOrganisation:
-      return kOrganisationSql;
-    default:
-      return kContactSql;
-  }
-}
-
-// The owner that an entity type code names (any case), if any.
-std::optional<Owner> OwnerOf(const std::string& entity_type) {
-  std::string code = text::UCase(entity_type);
-  if (code == "INDIVIDUAL") return Owner::kIndividual;
-  if (code == "ORGANISATION") return Owner::kOrganisation;
-  if (code == "CONTACT") return Owner::kContact;
-  return std::nullopt;
-}
+using general::WebConfigValueType;
+using locations::Owner;
+using locations::OwnerSql;
+using locations::SqlOf;
 
 constexpr int32_t kActionUpdate = 1;
 constexpr int32_t kActionReplace = 2;
 constexpr const char* kNotSaved = "The address could not be saved";
 
-// The posted fields, as AmmendLocation received them (in-out ones by reference).
-struct Posted {
-  int32_t sys_ref;
-  int32_t& ent_loc_ref;
-  std::string& display_name;
-  const std::string& differentiator;
-  std::string& address1;
-  std::string& address2;
-  std::string& address3;
-  std::string& town;
-  std::string& county;
-  std::string& postcode;
-  std::string& country;
-  int32_t cref;
-  std::string& main;
-  int32_t type;
-  bool& invoice_address;
-  const std::string& comments;
-};
-
 // globalDisplayAsReadOnly unconverted, as a number (missing is 0; other texts raise 13).
 double DisplayAsReadOnly() {
-  return locations::AsNumber(general::GetWebConfig("globalDisplayAsReadOnly", 0));
+  return locations::AsNumber(
+      general::GetWebConfig("globalDisplayAsReadOnly", WebConfigValueType::kAsFound));
 }
 
 // Whether the field that code names is missing. Unknown codes name no field.
-bool FieldMissing(const std::string& code, const Posted& p) {
-  if (code == "DISPLAYNAME") return DisplayAsReadOnly() == 1 && p.display_name.empty();
-  if (code == "DIFFERENTIATOR") return p.differentiator.empty();
-  if (code == "ADD1") return p.address1.empty();
-  if (code == "ADD2") return p.address2.empty();
-  if (code == "ADD3") return p.address3.empty();
-  if (code == "TOWN") return p.town.empty();
-  if (code == "COUNTY") return p.county.empty();
-  if (code == "POSTCODE") return p.postcode.empty();
-  if (code == "COUNTRY") return p.country.empty();
-  if (code == "CREF") return p.cref == 0;
-  if (code == "COMM") return p.comments.empty();
+bool FieldMissing(const std::string& code, const SaveForm& p) {
+  if (code == "DISPLAYNAME") return DisplayAsReadOnly() == 1 && p.DisplayName.empty();
+  if (code == "DIFFERENTIATOR") return p.Differentiator.empty();
+  if (code == "ADD1") return p.Address1.empty();
+  if (code == "ADD2") return p.Address2.empty();
+  if (code == "ADD3") return p.Address3.empty();
+  if (code == "TOWN") return p.Town.empty();
+  if (code == "COUNTY") return p.County.empty();
+  if (code == "POSTCODE") return p.Postcode.empty();
+  if (code == "COUNTRY") return p.Country.empty();
+  if (code == "CREF") return p.CRef == 0;
+  if (code == "COMM") return p.Comments.empty();
   return false;
 }
 
 // The messages for the missing fields of the MandatoryFieldList, "" when none.
-std::string MandatoryMessages(std::string_view validator, const Posted& p) {
+std::string MandatoryMessages(std::string_view validator, const SaveForm& p) {
   std::string messages;
   while (!validator.empty()) {
     size_t bar = validator.find('|');
@@ -174,76 +82,99 @@ double FieldNumber(const db::Recordset& row, std::string_view name) {
 }
 
 // ChangedFieldCount: the stored values of the first row that differ from the posted ones.
-int16_t CountChanges(const db::Recordset& row, const Posted& p) {
+int16_t CountChanges(const db::Recordset& row, const SaveForm& p) {
   int16_t changes = 0;
   auto differs = [&](std::string_view column, const std::string& posted) {
     if (FieldText(row, column) != posted) ++changes;
   };
-  if (CInt(general::GetWebConfig("globalDisplayAsReadOnly", 1)) == 1) {
-    differs("display_name", p.display_name);
+  if (CInt(general::GetWebConfig("globalDisplayAsReadOnly", WebConfigValueType::kInteger)) == 1) {
+    differs("display_name", p.DisplayName);
   }
-  differs("main_location", p.main);
-  differs("differentiator", p.differentiator);
-  if (FieldNumber(row, "type") != p.type) ++changes;
-  differs("address1", p.address1);
-  differs("address2", p.address2);
-  differs("address3", p.address3);
-  differs("town", p.town);
-  differs("county", p.county);
-  differs("postcode", p.postcode);
+  differs("main_location", p.Main);
+  differs("differentiator", p.Differentiator);
+  if (FieldNumber(row, "type") != p.Type) ++changes;
+  differs("address1", p.Address1);
+  differs("address2", p.Address2);
+  differs("address3", p.Address3);
+  differs("town", p.Town);
+  differs("county", p.County);
+  differs("postcode", p.Postcode);
   // The country lookup is read whatever the first comparison gives.
   std::string stored_country = FieldText(row, "country");
   Variant described = general::GetSqlValue(
-      "SELECT lookup_full_desc FROM lookup WHERE lookup_ref = " + Dec(p.cref), "");
+      "SELECT lookup_full_desc FROM lookup WHERE lookup_ref = " + Dec(p.CRef), "");
   bool matches_description = described.IsString() && described.AsString() == stored_country;
-  if (stored_country != p.country && !matches_description) ++changes;
-  if (FieldNumber(row, "country_ref") != p.cref) ++changes;
-  differs("comments", p.comments);
+  if (stored_country != p.Country && !matches_description) ++changes;
+  if (FieldNumber(row, "country_ref") != p.CRef) ++changes;
+  differs("comments", p.Comments);
   return changes;
 }
 
+// The posted address as the location writers take it.
+LocationArgs AddressOf(const SaveForm& p) {
+  return LocationArgs{.Display = p.DisplayName,
+                      .Differentiator = p.Differentiator,
+                      .Address1 = p.Address1,
+                      .Address2 = p.Address2,
+                      .Address3 = p.Address3,
+                      .Town = p.Town,
+                      .County = p.County,
+                      .Postcode = p.Postcode,
+                      .Country = p.Country,
+                      .CountryRef = p.CRef,
+                      .AddressType = p.Type,
+                      .Main = p.Main,
+                      .IsInvoiceAddress = p.InvoiceAddress,
+                      .Comments = p.Comments};
+}
+
+// Hands what a writer wrote back into its arguments to the posted form when
+// the writer ends, also when it raises, as the caller's variables would see it.
+struct TakeBack {
+  SaveForm& form;
+  const LocationArgs& args;
+  bool display;
+  ~TakeBack() {
+    if (display) form.DisplayName = args.Display;
+    form.Country = args.Country;
+    form.Main = args.Main;
+    form.InvoiceAddress = args.IsInvoiceAddress;
+  }
+};
+
 // The owner's insert of a new location; returns the new location key (0 when rejected).
-int32_t InsertFor(address& self, Owner owner, Posted& p, bool keep_display) {
-  uint8_t edit_link = 1;
-  std::string derived;  // a new organisation address always takes the derived name
-  std::string& display = keep_display ? p.display_name : derived;
+int32_t InsertFor(address& self, Owner owner, SaveForm& p, bool keep_display) {
+  LocationArgs args = AddressOf(p);
+  args.OwnerRef = p.SysRef;
+  args.EditLink = 1;
+  if (!keep_display) args.Display = "";  // a new organisation address takes the derived name
+  TakeBack take_back{p, args, keep_display};
   switch (owner) {
     case Owner::kIndividual:
-      return self.InsertIndividualAddress(p.sys_ref, display, p.differentiator, p.address1,
-                                          p.address2, p.address3, p.town, p.county, p.postcode,
-                                          p.country, p.cref, p.type, 0, 0, p.main, edit_link,
-                                          p.invoice_address, p.comments, "");
+      return self.InsertIndividualAddress(args);
     case Owner::kOrganisation:
-      return self.InsertOrganisationAddress(p.sys_ref, display, p.differentiator, p.address1,
-                                            p.address2, p.address3, p.town, p.county, p.postcode,
-                                            p.country, p.cref, p.type, 0, 0, p.main, edit_link,
-                                            p.invoice_address, p.comments, "");
-    default:
-      return self.InsertContactAddress(p.sys_ref, display, p.differentiator, p.address1, p.address2,
-                                       p.address3, p.town, p.county, p.postcode, p.country, p.cref,
-                                       p.type, 0, 0, p.main, edit_link, p.comments, "");
+      return self.InsertOrganisationAddress(args);
+    case Owner::kContact:
+      break;
   }
+  return self.InsertContactAddress(args);
 }
 
 // Action 1: the owner's update in place.
-void UpdateFor(address& self, Owner owner, Posted& p, int32_t location_ref) {
+void UpdateFor(address& self, Owner owner, SaveForm& p, int32_t location_ref) {
+  LocationArgs args = AddressOf(p);
+  args.LocationRef = location_ref;
+  args.LinkRef = p.EntLocRef;
+  TakeBack take_back{p, args, /*display=*/true};
   switch (owner) {
     case Owner::kIndividual:
-      self.UpdateIndividualAddress(location_ref, p.ent_loc_ref, p.display_name, p.differentiator,
-                                   p.address1, p.address2, p.address3, p.town, p.county, p.postcode,
-                                   p.country, p.cref, p.type, 0, 0, p.main, "", "",
-                                   p.invoice_address, p.comments, "");
+      self.UpdateIndividualAddress(args);
       break;
     case Owner::kOrganisation:
-      self.UpdateOrganisationAddress(location_ref, p.ent_loc_ref, p.display_name, p.differentiator,
-                                     p.address1, p.address2, p.address3, p.town, p.county,
-                                     p.postcode, p.country, p.cref, p.type, 0, 0, p.main, "", "",
-                                     p.invoice_address, p.comments, "");
+      self.UpdateOrganisationAddress(args);
       break;
-    default:
-      self.UpdateContactAddress(p.ent_loc_ref, p.display_name, p.differentiator, p.address1,
-                                p.address2, p.address3, p.town, p.county, p.postcode, p.country,
-                                p.cref, p.type, 0, 0, p.main, "", "", p.comments, "");
+    case Owner::kContact:
+      self.UpdateContactAddress(args);
       break;
   }
 }
@@ -255,65 +186,55 @@ void EndLink(address& self, Owner owner, int32_t link_ref) {
 }
 
 // The further owners of a new location; what the links hand back stays here.
-void LinkFurtherOwners(address& self, const Posted& p, int32_t location_ref, int32_t ind_ref,
+void LinkFurtherOwners(address& self, const SaveForm& p, int32_t location_ref, int32_t ind_ref,
                        int32_t org_ref, int32_t cont_ref) {
   if (ind_ref > 0) {
     std::string main = "N";
     bool invoice = false;
-    self.CreateIndividualLinkAddress(ind_ref, location_ref, p.type, main, 0, invoice,
-                                     p.differentiator, "");
+    self.CreateIndividualLinkAddress(ind_ref, location_ref, p.Type, main, 0, invoice,
+                                     p.Differentiator, "");
   }
   if (org_ref > 0) {
     std::string main = "N";
     bool invoice = false;
-    self.CreateOrganisationLinkAddress(org_ref, location_ref, p.type, main, 0, invoice,
-                                       p.differentiator, "");
+    self.CreateOrganisationLinkAddress(org_ref, location_ref, p.Type, main, 0, invoice,
+                                       p.Differentiator, "");
   }
   if (cont_ref > 0) {
     std::string main = "Y";
-    self.CreateContactLinkAddress(cont_ref, location_ref, p.type, main, 0, p.differentiator, "");
+    self.CreateContactLinkAddress(cont_ref, location_ref, p.Type, main, 0, p.Differentiator, "");
   }
 }
 
 }  // namespace
 
-int32_t address::AmmendLocation(
-    const std::string& sfEntityType, int32_t sfSysRef, int32_t& sfEntLocRef,
-    std::string& sfDisplayName, const std::string& sfDifferentiator, std::string& sfAddress1,
-    std::string& sfAddress2, std::string& sfAddress3, std::string& sfTown, std::string& sfCounty,
-    std::string& sfPostcode, std::string& sfCountry, int32_t sfCRef, std::string& sfMain,
-    int32_t sfType, const std::string& sfValidator, bool sfCheckOnly, bool& sfInvoiceAddress,
-    int32_t sfLinkToIndRef, int32_t sfLinkToOrgRef, int32_t sfLinkToContRef, int32_t OverrideAction,
-    const std::string& sfComments, const std::string& connectionString) {
-  Posted p{sfSysRef,   sfEntLocRef, sfDisplayName,    sfDifferentiator, sfAddress1, sfAddress2,
-           sfAddress3, sfTown,      sfCounty,         sfPostcode,       sfCountry,  sfCRef,
-           sfMain,     sfType,      sfInvoiceAddress, sfComments};
+int32_t address::AmmendLocation(SaveForm& f) {
   db::UnitOfWork work;
   int32_t result = 0;
   std::string step;
   db::Connection connection;
   auto save = [&] {
-    if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
-    if (DisplayAsReadOnly() == 0) sfDisplayName = "";
+    AdoptConnectionString(f.connectionString);
+    if (DisplayAsReadOnly() == 0) f.DisplayName = "";
     for (std::string* value :
-         {&sfAddress1, &sfAddress2, &sfAddress3, &sfTown, &sfCounty, &sfPostcode, &sfCountry}) {
+         {&f.Address1, &f.Address2, &f.Address3, &f.Town, &f.County, &f.Postcode, &f.Country}) {
       *value = text::Trim(*value);
     }
     step = "1";
-    std::string messages = MandatoryMessages(sfValidator, p);
+    std::string messages = MandatoryMessages(f.Validator, f);
     step = "2";
     if (!messages.empty()) {
       LastError = messages;
       result = -1;
       return;
     }
-    if (sfCheckOnly) return;
+    if (f.CheckOnly) return;
 
-    connection.Open(CurrentPageContext().ConnectionString);
+    connection = OpenContextConnection();
     step = "3";
-    std::optional<Owner> named = OwnerOf(sfEntityType);
+    std::optional<Owner> named = locations::OwnerOfEntityType(f.EntityType);
     if (!named) {
-      result = sfEntLocRef;  // no owner: nothing to save, no further links
+      result = f.EntLocRef;  // no owner: nothing to save, no further links
       return;
     }
     const Owner owner = *named;
@@ -338,74 +259,76 @@ int32_t address::AmmendLocation(
     };
 
     mark("4");
-    if (locations::AsNumber(general::GetSqlValue(sql.main_count + Dec(sfSysRef), "")) == 0) {
-      sfMain = "Y";
+    if (locations::AsNumber(general::GetSqlValue(sql.save_main_count + Dec(f.SysRef), "")) == 0) {
+      f.Main = "Y";
     }
 
     int32_t location_ref = 0;
     int32_t action = 0;
-    if (sfEntLocRef == 0) {
+    if (f.EntLocRef == 0) {
       mark("5");
       if (!stands_after(
-              [&] { location_ref = InsertFor(*this, owner, p, owner != Owner::kOrganisation); })) {
+              [&] { location_ref = InsertFor(*this, owner, f, owner != Owner::kOrganisation); })) {
         return;
       }
       if (location_ref < 1) return not_saved();
       action = kActionReplace;
-      sfEntLocRef =
+      f.EntLocRef =
           locations::KeyOf(general::GetSqlValue(sql.new_link_key + Dec(location_ref), ""));
     } else {
       mark("6");
-      LastSql = sql.stored_link + Dec(sfEntLocRef);
+      LastSql = sql.stored_link + Dec(f.EntLocRef);
       db::Recordset row = connection.Execute(LastSql);
       // A link of another owner is handled as a key that names no link.
       bool owned =
           locations::AsNumber(general::GetSqlValue(
-              sql.owner_check + Dec(sfEntLocRef) + sql.owner_column + Dec(sfSysRef), "")) > 0;
+              sql.link_count + Dec(f.EntLocRef) + sql.owner_column + Dec(f.SysRef), "")) > 0;
       if (!owned) row = db::Recordset(row.FieldNames(), {});
-      int16_t changes = CountChanges(row, p);
+      int16_t changes = CountChanges(row, f);
       location_ref = CLng(row.Field("location_ref"));
       row.Close();
       mark("7");
       if (changes == 0) return;
 
       if (owner != Owner::kContact) {
-        action = CInt(general::GetWebConfig("globalLocationUpdate_" + Dec(sfType), 1));
+        action = CInt(general::GetWebConfig("globalLocationUpdate_" + Dec(f.Type),
+                                            WebConfigValueType::kInteger));
       }
-      if (sfEntLocRef > 0 &&
+      if (f.EntLocRef > 0 &&
           locations::AsNumber(general::GetSqlValue(
-              sql.edit_link_count + Dec(sfEntLocRef) + " AND edit_link = 0", "")) > 0) {
+              sql.link_count + Dec(f.EntLocRef) + " AND edit_link = 0", "")) > 0) {
         action = kActionReplace;
       }
       mark("8");  // the writers of the chosen action run under step 8
-      if (OverrideAction > 0) action = OverrideAction;
+      if (f.OverrideAction > 0) action = f.OverrideAction;
       if (action != kActionUpdate && action != kActionReplace) {
-        int16_t threshold = CInt(general::GetWebConfig("globalNewUpdate", 1));
+        int16_t threshold =
+            CInt(general::GetWebConfig("globalNewUpdate", WebConfigValueType::kInteger));
         action = changes >= threshold ? kActionReplace : kActionUpdate;
       }
       if (action == kActionUpdate) {
-        if (!stands_after([&] { UpdateFor(*this, owner, p, location_ref); })) return;
+        if (!stands_after([&] { UpdateFor(*this, owner, f, location_ref); })) return;
       } else {
         // The old link ends only once its replacement is stored.
         if (!stands_after(
-                [&] { location_ref = InsertFor(*this, owner, p, /*keep_display=*/true); })) {
+                [&] { location_ref = InsertFor(*this, owner, f, /*keep_display=*/true); })) {
           return;
         }
         if (location_ref < 1) return not_saved();
-        if (!stands_after([&] { EndLink(*this, owner, sfEntLocRef); })) return;
+        if (!stands_after([&] { EndLink(*this, owner, f.EntLocRef); })) return;
       }
       mark("9");
     }
 
     if (location_ref >= 1 && action == kActionReplace) {
       if (!stands_after([&] {
-            LinkFurtherOwners(*this, p, location_ref, sfLinkToIndRef, sfLinkToOrgRef,
-                              sfLinkToContRef);
+            LinkFurtherOwners(*this, f, location_ref, f.LinkToIndRef, f.LinkToOrgRef,
+                              f.LinkToContRef);
           })) {
         return;
       }
     }
-    result = sfEntLocRef;
+    result = f.EntLocRef;
   };
   bool trapped = DebugErrorCapture(
       LastError, [&](const AutomationError& e) { return ErrorStepText(e, step); },

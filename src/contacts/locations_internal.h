@@ -12,22 +12,6 @@
 
 namespace mervox::locations {
 
-// The address values a location statement writes; display and country are
-// in-out (derived display name, country text looked up).
-struct LocationInput {
-  std::string& display;
-  const std::string& address1;
-  const std::string& address2;
-  const std::string& address3;
-  const std::string& town;
-  const std::string& county;
-  const std::string& postcode;
-  std::string& country;
-  int32_t country_ref;
-  int32_t region1;
-  int16_t region2;
-};
-
 // A number in decimal, as every key and number enters SQL.
 inline std::string Dec(int32_t n) { return std::to_string(n); }
 

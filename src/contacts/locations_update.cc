@@ -1,9 +1,12 @@
 // address: the location updates (one batch that rewrites the location and the
 // owner's link), the owner change of a shared location and the ending of links.
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "common/debug_error_capture.h"
 #include "contacts/locations_internal.h"
+#include "contacts/owner_sql.h"
 #include "mervox/address.h"
 #include "mervox/db/unit_of_work.h"
 #include "mervox/general.h"
@@ -13,24 +16,27 @@ namespace mervox {
 namespace {
 
 using locations::Dec;
+using locations::Owner;
+using locations::OwnerSql;
+using locations::SqlOf;
 
 constexpr const char* kCrLf = "\r\n";
 
 // Steps 3 to 7: the location statement with every column, ending in CR LF.
-std::string LocationStatement(address& self, locations::LocationInput& in, int32_t location_ref) {
+std::string LocationStatement(address& self, LocationArgs& a, int32_t location_ref) {
   std::string sql = "UPDATE location SET ";
-  if (in.display.empty()) in.display = self.DisplayAddressName(in.address1, in.town, in.county);
-  if (in.country_ref > 0) in.country = locations::CountryText(in.country_ref);
-  sql += locations::UpdateText("display_name", in.display) +
-         locations::UpdateText("address1", in.address1) +
-         locations::UpdateText("address2", in.address2) +
-         locations::UpdateText("address3", in.address3) + locations::UpdateText("town", in.town) +
-         locations::UpdateText("county", in.county) +
-         locations::UpdateText("postcode", in.postcode, /*upper=*/true) +
-         locations::UpdateText("country", in.country) +
-         locations::UpdateNumber("country_ref", in.country_ref) +
-         locations::UpdateNumber("region1", in.region1) +
-         locations::UpdateNumber("region2", in.region2);
+  if (a.Display.empty()) a.Display = self.DisplayAddressName(a.Address1, a.Town, a.County);
+  if (a.CountryRef > 0) a.Country = locations::CountryText(a.CountryRef);
+  sql += locations::UpdateText("display_name", a.Display) +
+         locations::UpdateText("address1", a.Address1) +
+         locations::UpdateText("address2", a.Address2) +
+         locations::UpdateText("address3", a.Address3) + locations::UpdateText("town", a.Town) +
+         locations::UpdateText("county", a.County) +
+         locations::UpdateText("postcode", a.Postcode, /*upper=*/true) +
+         locations::UpdateText("country", a.Country) +
+         locations::UpdateNumber("country_ref", a.CountryRef) +
+         locations::UpdateNumber("region1", a.Region1) +
+         locations::UpdateNumber("region2", a.Region2);
   sql.resize(sql.size() - 2);
   return sql + " WHERE location_ref = " + Dec(location_ref) + kCrLf;
 }
@@ -43,19 +49,16 @@ std::string DateAssignment(std::string_view column, const std::string& value) {
 }
 
 // Step 9: the link statement (no line break of its own).
-std::string LinkStatement(std::string_view head, std::string_view where, int32_t link_ref,
-                          int32_t address_type, const std::string& differentiator,
-                          const std::string& main, const std::string& valid_from,
-                          const std::string& valid_to, const std::string& comments) {
-  std::string sql(head);
-  if (address_type > 0) sql += "type = " + Dec(address_type) + ", ";
-  sql += locations::UpdateText("differentiator", differentiator);
-  sql += "main_location = " + main + ", ";
-  sql += DateAssignment("valid_from", valid_from);
-  sql += DateAssignment("valid_to", valid_to);
-  sql += locations::UpdateText("comments", comments);
-  sql.resize(sql.size() - 2);
-  return sql + std::string(where) + Dec(link_ref);
+std::string LinkStatement(const OwnerSql& sql, const LocationArgs& a) {
+  std::string out(sql.link_update_head);
+  if (a.AddressType > 0) out += "type = " + Dec(a.AddressType) + ", ";
+  out += locations::UpdateText("differentiator", a.Differentiator);
+  out += "main_location = " + a.Main + ", ";
+  out += DateAssignment("valid_from", a.ValidFrom);
+  out += DateAssignment("valid_to", a.ValidTo);
+  out += locations::UpdateText("comments", a.Comments);
+  out.resize(out.size() - 2);
+  return out + sql.link_update_where + Dec(a.LinkRef);
 }
 
 // Step 8: the main reset (when Main is "Y" and the owner is known); Main
@@ -70,125 +73,57 @@ std::string MainReset(std::string_view reset_head, int32_t owner, std::string& m
   return owner > 0 ? std::string(reset_head) + Dec(owner) + kCrLf : std::string();
 }
 
-// What differs between the individual and the organisation update.
-struct OwnedUpdate {
-  const char* owner_select;  // the owner of the link, followed by the link key
-  const char* reset_head;    // the main reset, followed by the owner key
-  const char* not_main;      // what Main becomes when it is not "Y"
-  const char* link_head;
-  const char* link_where;
-  const char* member_owner;     // the member column naming the owner
-  bool last_sql_before_member;  // LastSql: the batch without the member statement
-};
-
-constexpr OwnedUpdate kIndividualUpdate{
-    "SELECT individual_ref FROM individual_loc WHERE ind_loc_ref = ",
-    "UPDATE individual_loc SET main_location = NULL WHERE individual_ref = ",
-    "Null",
-    "UPDATE individual_loc SET ",
-    " WHERE ind_loc_ref = ",
-    "individual_ref",
-    true};
-constexpr OwnedUpdate kOrganisationUpdate{
-    "SELECT organisation_ref FROM organisation_loc WHERE org_loc_ref = ",
-    "UPDATE organisation_loc SET main_location = NULL WHERE organisation_ref = ",
-    "'N'",
-    "UPDATE organisation_loc SET ",
-    " WHERE org_loc_ref = ",
-    "organisation_ref",
-    false};
-
 // The location, main reset, link and member invoice statements as one batch.
-int32_t UpdateOwnedAddress(address& self, const OwnedUpdate& kind, int32_t location_ref,
-                           int32_t link_ref, locations::LocationInput& in,
-                           const std::string& differentiator, int32_t address_type,
-                           std::string& main, const std::string& valid_from,
-                           const std::string& valid_to, bool is_invoice_address,
-                           const std::string& comments, const std::string& connection_string) {
+int32_t UpdateOwnedAddress(address& self, const OwnerSql& sql, LocationArgs& a) {
   db::UnitOfWork work;
-  if (!connection_string.empty()) CurrentPageContext().ConnectionString = connection_string;
+  AdoptConnectionString(a.connectionString);
   int32_t owner = 0;
-  if (link_ref > 0) {
-    owner =
-        locations::KeyOf(general::GetSqlValue(std::string(kind.owner_select) + Dec(link_ref), ""));
+  if (a.LinkRef > 0) {
+    owner = locations::KeyOf(general::GetSqlValue(sql.owner_select + Dec(a.LinkRef), ""));
   }
-  std::string batch = LocationStatement(self, in, location_ref);
-  batch += MainReset(kind.reset_head, owner, main, kind.not_main);
-  if (link_ref > 0) {
-    batch += LinkStatement(kind.link_head, kind.link_where, link_ref, address_type, differentiator,
-                           main, valid_from, valid_to, comments);
-  }
-  if (kind.last_sql_before_member) self.LastSql = batch;
-  if (is_invoice_address && owner > 0) {
-    batch += std::string(kCrLf) + "UPDATE member SET invoice_location = " + Dec(location_ref) +
-             " WHERE " + kind.member_owner + " = " + Dec(owner);
+  std::string batch = LocationStatement(self, a, a.LocationRef);
+  batch += MainReset(sql.main_reset, owner, a.Main, sql.not_main);
+  if (a.LinkRef > 0) batch += LinkStatement(sql, a);
+  if (sql.last_sql_before_member) self.LastSql = batch;
+  if (a.IsInvoiceAddress && owner > 0) {
+    batch += std::string(kCrLf) + "UPDATE member SET invoice_location = " + Dec(a.LocationRef) +
+             " WHERE " + sql.member_owner + " = " + Dec(owner);
   }
   general::ExecuteSql(batch, "");
-  if (!kind.last_sql_before_member) self.LastSql = batch;
-  return work.Commit() ? location_ref : 0;
+  if (!sql.last_sql_before_member) self.LastSql = batch;
+  return work.Commit() ? a.LocationRef : 0;
 }
 
 }  // namespace
 
-int32_t address::UpdateIndividualAddress(
-    int32_t LocationRef, int32_t IndLocRef, std::string& Display, const std::string& Differentiator,
-    const std::string& Address1, const std::string& Address2, const std::string& Address3,
-    const std::string& Town, const std::string& County, const std::string& Postcode,
-    std::string& Country, int32_t CountryRef, int32_t AddressType, int32_t Region1, int16_t Region2,
-    std::string& Main, const std::string& ValidFrom, const std::string& ValidTo,
-    bool IsInvoiceAddress, const std::string& Comments, const std::string& connectionString) {
-  locations::LocationInput in{Display,  Address1, Address2,   Address3, Town,   County,
-                              Postcode, Country,  CountryRef, Region1,  Region2};
-  return UpdateOwnedAddress(*this, kIndividualUpdate, LocationRef, IndLocRef, in, Differentiator,
-                            AddressType, Main, ValidFrom, ValidTo, IsInvoiceAddress, Comments,
-                            connectionString);
+int32_t address::UpdateIndividualAddress(LocationArgs& args) {
+  return UpdateOwnedAddress(*this, SqlOf(Owner::kIndividual), args);
 }
 
-int32_t address::UpdateOrganisationAddress(
-    int32_t LocationRef, int32_t OrgLocRef, std::string& Display, const std::string& Differentiator,
-    const std::string& Address1, const std::string& Address2, const std::string& Address3,
-    const std::string& Town, const std::string& County, const std::string& Postcode,
-    std::string& Country, int32_t CountryRef, int32_t AddressType, int32_t Region1, int16_t Region2,
-    std::string& Main, const std::string& ValidFrom, const std::string& ValidTo,
-    bool IsInvoiceAddress, const std::string& Comments, const std::string& connectionString) {
-  locations::LocationInput in{Display,  Address1, Address2,   Address3, Town,   County,
-                              Postcode, Country,  CountryRef, Region1,  Region2};
-  return UpdateOwnedAddress(*this, kOrganisationUpdate, LocationRef, OrgLocRef, in, Differentiator,
-                            AddressType, Main, ValidFrom, ValidTo, IsInvoiceAddress, Comments,
-                            connectionString);
+int32_t address::UpdateOrganisationAddress(LocationArgs& args) {
+  return UpdateOwnedAddress(*this, SqlOf(Owner::kOrganisation), args);
 }
 
-int32_t address::UpdateContactAddress(
-    int32_t ContLocRef, std::string& Display, const std::string& Differentiator,
-    const std::string& Address1, const std::string& Address2, const std::string& Address3,
-    const std::string& Town, const std::string& County, const std::string& Postcode,
-    std::string& Country, int32_t CountryRef, int32_t AddressType, int32_t Region1, int16_t Region2,
-    std::string& Main, const std::string& ValidFrom, const std::string& ValidTo,
-    const std::string& Comments, const std::string& connectionString) {
+int32_t address::UpdateContactAddress(LocationArgs& args) {
+  const OwnerSql& sql = SqlOf(Owner::kContact);
   db::UnitOfWork work;
   int32_t result = 0;
   bool trapped = DebugErrorCapture(LastError, ErrorNumberText, [&] {
-    if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
-    LastSql = "SELECT contact_ref FROM contact_loc WHERE cont_loc_ref = " + Dec(ContLocRef);
+    AdoptConnectionString(args.connectionString);
+    LastSql = sql.owner_select + Dec(args.LinkRef);
     int32_t owner = locations::KeyOf(general::GetSqlValue(LastSql, ""));
-    LastSql = "SELECT location_ref FROM contact_loc WHERE cont_loc_ref = " + Dec(ContLocRef);
+    LastSql = "SELECT location_ref FROM contact_loc WHERE cont_loc_ref = " + Dec(args.LinkRef);
     Variant location = general::GetSqlValue(LastSql, "");
     // A link key that names no link must not become SQL of any kind.
     if (location.type() == VarType::Boolean) {
       throw AutomationError(kErrInvalidArgument,
-                            "No contact address link " + Dec(ContLocRef) + " was found");
+                            "No contact address link " + Dec(args.LinkRef) + " was found");
     }
     int32_t location_ref = CLng(location);
 
-    locations::LocationInput in{Display,  Address1, Address2,   Address3, Town,   County,
-                                Postcode, Country,  CountryRef, Region1,  Region2};
-    std::string batch = LocationStatement(*this, in, location_ref);
-    batch += MainReset("UPDATE contact_loc SET main_location = NULL WHERE contact_ref = ", owner,
-                       Main, "Null");
-    if (ContLocRef > 0) {
-      batch += LinkStatement("UPDATE contact_loc SET ", " WHERE cont_loc_ref = ", ContLocRef,
-                             AddressType, Differentiator, Main, ValidFrom, ValidTo, Comments);
-    }
+    std::string batch = LocationStatement(*this, args, location_ref);
+    batch += MainReset(sql.main_reset, owner, args.Main, sql.not_main);
+    if (args.LinkRef > 0) batch += LinkStatement(sql, args);
     LastSql = batch;
     general::ExecuteSql(batch, "");
     result = location_ref;
@@ -205,34 +140,24 @@ bool address::ChangeLocationOwner(int32_t LocationRef, int32_t NewOwnerRef,
   bool result = false;
   std::string in_hand;
   bool trapped = DebugErrorCapture(LastError, ErrorNumberText, [&] {
-    std::string letter = text::UCase(text::Left(EntityType, 1));
-    const char* test = nullptr;
-    const char* grant = nullptr;
-    if (letter == "O") {
-      test = "SELECT count(*) FROM organisation_loc WHERE org_loc_ref = ";
-      grant = "UPDATE organisation_loc SET edit_link = 1 WHERE org_loc_ref = ";
-    } else if (letter == "I") {
-      test = "SELECT count(*) FROM individual_loc WHERE ind_loc_ref = ";
-      grant = "UPDATE individual_loc SET edit_link = 1 WHERE ind_loc_ref = ";
-    } else if (letter == "C") {
-      test = "SELECT count(*) FROM contact_loc WHERE cont_loc_ref = ";
-      grant = "UPDATE contact_loc SET edit_link = 1 WHERE cont_loc_ref = ";
-    } else {
+    std::optional<Owner> owner = locations::OwnerOfLetter(EntityType);
+    if (!owner) {
       LastSql = "";
       return;
     }
+    const OwnerSql& sql = SqlOf(*owner);
     // The link must be one of this location's, or the right would move to another location.
-    in_hand = test + Dec(NewOwnerRef) + " AND location_ref = " + Dec(LocationRef);
+    in_hand = sql.link_count + Dec(NewOwnerRef) + " AND location_ref = " + Dec(LocationRef);
     if (!(locations::AsNumber(general::GetSqlValue(in_hand, "")) > 0)) {
       LastSql = "";
       return;
     }
-    for (const char* table : {"contact_loc", "organisation_loc", "individual_loc"}) {
-      in_hand = std::string("UPDATE ") + table +
+    for (Owner each : {Owner::kContact, Owner::kOrganisation, Owner::kIndividual}) {
+      in_hand = std::string("UPDATE ") + SqlOf(each).link_table +
                 " SET edit_link = 0 WHERE location_ref = " + Dec(LocationRef);
       general::ExecuteSql(in_hand, "");
     }
-    in_hand = grant + Dec(NewOwnerRef);
+    in_hand = sql.grant_edit + Dec(NewOwnerRef);
     general::ExecuteSql(in_hand, "");
     LastSql = in_hand;
     result = true;
@@ -246,20 +171,11 @@ bool address::ChangeLocationOwner(int32_t LocationRef, int32_t NewOwnerRef,
 Variant address::InvalidateLocation(int32_t sfIndLocRef, int32_t sfOrgLocRef,
                                     int32_t sfContLocRef) {
   db::UnitOfWork work;
-  if (sfIndLocRef > 0) {
-    general::ExecuteSql(
-        "UPDATE individual_loc SET valid_to = getdate() WHERE ind_loc_ref = " + Dec(sfIndLocRef),
-        "");
-  }
-  if (sfOrgLocRef > 0) {
-    general::ExecuteSql(
-        "UPDATE organisation_loc SET valid_to = getdate() WHERE org_loc_ref = " + Dec(sfOrgLocRef),
-        "");
-  }
-  if (sfContLocRef > 0) {
-    general::ExecuteSql(
-        "UPDATE contact_loc SET valid_to = getdate() WHERE cont_loc_ref = " + Dec(sfContLocRef),
-        "");
+  const std::pair<Owner, int32_t> links[] = {{Owner::kIndividual, sfIndLocRef},
+                                             {Owner::kOrganisation, sfOrgLocRef},
+                                             {Owner::kContact, sfContLocRef}};
+  for (const auto& [owner, link_ref] : links) {
+    if (link_ref > 0) general::ExecuteSql(SqlOf(owner).end_link + Dec(link_ref), "");
   }
   work.Commit();
   return Variant();

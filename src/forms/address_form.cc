@@ -10,6 +10,7 @@ namespace mervox {
 namespace {
 
 using forms::kCrLf;
+using general::WebConfigValueType;
 
 // AddressFieldBits: the bit of each field in detailsbitwise and mandatorybitwise.
 constexpr int16_t kDisplayNameBit = 4;
@@ -54,7 +55,7 @@ std::string RawInput(const std::string& id, const std::string& name, int maxleng
 // The rows and the mandatory-field list as the form grows.
 class AddressFormWriter {
  public:
-  AddressFormWriter(const address::BuildAddressArgs& args) : args_(args) {}
+  AddressFormWriter(const BuildAddressArgs& args) : args_(args) {}
 
   bool Shown(int16_t bit) const { return general::BitTest(args_.detailsbitwise, bit); }
   // The mandatory bit counts only for a shown field.
@@ -81,15 +82,14 @@ class AddressFormWriter {
   const std::string& mandatory_list() const { return mandatory_list_; }
 
  private:
-  const address::BuildAddressArgs& args_;
+  const BuildAddressArgs& args_;
   std::string out_;
   std::string mandatory_list_;
 };
 
 // The country select's control cell, or "" when no country lookup is valid now.
 std::string CountrySelectCell(const std::string& country_ref, bool mandatory) {
-  db::Connection connection;
-  connection.Open(CurrentPageContext().ConnectionString);
+  db::Connection connection = OpenContextConnection();
   db::Recordset rows = connection.Execute(kCountryListSql);
   if (rows.Eof()) return "";
   std::string cell = forms::kCellOpen +
@@ -111,11 +111,10 @@ std::string CountrySelectCell(const std::string& country_ref, bool mandatory) {
 Variant address::BuildAddress(BuildAddressArgs& args) {
   FormValidator& validator = forms::TakeValidator(args.oFormValidatorPassed);
   // The display name is locked unless the setting is exactly 1: it reads backwards.
-  const bool display_locked = CInt(general::GetWebConfig("globalDisplayAsReadOnly", 1)) != 1;
-  const bool paf = CBool(general::GetWebConfig("globalEnablePaf", 4));
-  if (!args.connectionString.empty()) {
-    CurrentPageContext().ConnectionString = args.connectionString;
-  }
+  const bool display_locked =
+      CInt(general::GetWebConfig("globalDisplayAsReadOnly", WebConfigValueType::kInteger)) != 1;
+  const bool paf = CBool(general::GetWebConfig("globalEnablePaf", WebConfigValueType::kBoolean));
+  AdoptConnectionString(args.connectionString);
   AddressFormWriter form(args);
 
   if (paf) {

@@ -33,7 +33,7 @@ std::string address::BuildEmail(const std::string& sfEmail, bool Main, bool Read
   const bool trapped = DebugErrorCapture(
       LastError, [&](const AutomationError& e) { return ErrorNumberText(e) + kCrLf + dump(); },
       [&] {
-        if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
+        AdoptConnectionString(connectionString);
 
         // Each step is appended whole, so a trapped error returns the steps before it.
         std::string step = "<tr>" + std::string(kCrLf);

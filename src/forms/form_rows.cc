@@ -45,6 +45,8 @@ std::string PhoneExtensionLabelCell() {
          CStr(general::GetWebText("General", "Extension", "Ext:")) + "&nbsp;</td>";
 }
 
-bool PhoneNumberInTwoCells() { return CInt(general::GetWebConfig("globalTelNoDisp", 1)) != 0; }
+bool PhoneNumberInTwoCells() {
+  return CInt(general::GetWebConfig("globalTelNoDisp", general::WebConfigValueType::kInteger)) != 0;
+}
 
 }  // namespace mervox::forms

@@ -22,7 +22,7 @@ Variant address::AddressDropDownList(const std::string& AddressTypes, int32_t De
   const bool trapped = DebugErrorCapture(
       LastError, [&](const AutomationError& e) { return ErrorNumberText(e) + "\r\n" + dump(); },
       [&] {
-        if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
+        AdoptConnectionString(connectionString);
         std::optional<std::vector<int32_t>> refs = forms::ParseRefList(AddressTypes);
         if (!refs) return;
         std::string filter;
@@ -32,8 +32,7 @@ Variant address::AddressDropDownList(const std::string& AddressTypes, int32_t De
         }
         sql = "SELECT lookup_ref, lookup_full_desc FROM lookup WHERE lookup_ref IN (" +
               forms::RefListSql(*refs) + ") " + filter + " ORDER BY lookup_full_desc";
-        db::Connection connection;
-        connection.Open(CurrentPageContext().ConnectionString);
+        db::Connection connection = OpenContextConnection();
         db::Recordset rows = connection.Execute(sql);
         if (rows.Eof()) return;
         std::string select =

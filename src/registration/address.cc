@@ -12,6 +12,11 @@
 #include "mervox/automation/registry.h"
 
 using mervox::address;
+using mervox::BuildAddressArgs;
+using mervox::LocationArgs;
+using mervox::SaveForm;
+using LocationField = mervox::automation::Field<LocationArgs>;
+using mervox::automation::ByRef;
 
 namespace {
 
@@ -28,13 +33,27 @@ std::vector<mervox::automation::Arg> Params(size_t required, std::string_view na
   return args;
 }
 
-// args with the defaults of the type library put on the parameters at the given
-// positions (counted from 0).
-std::vector<mervox::automation::Arg> WithDefault(
-    std::vector<mervox::automation::Arg> args,
-    std::initializer_list<std::pair<size_t, mervox::Variant>> defaults) {
-  for (const auto& [position, value] : defaults) args.at(position).Default(value);
-  return args;
+// The fields of a location insert or update: its keys, the address from
+// Display to Main, then its own tail.
+std::vector<LocationField> AddressFields(std::vector<LocationField> keys,
+                                         std::initializer_list<LocationField> tail) {
+  std::vector<LocationField> fields = std::move(keys);
+  fields.insert(fields.end(), {{"Display", &LocationArgs::Display, ByRef},
+                               {"Differentiator", &LocationArgs::Differentiator},
+                               {"Address1", &LocationArgs::Address1},
+                               {"Address2", &LocationArgs::Address2},
+                               {"Address3", &LocationArgs::Address3},
+                               {"Town", &LocationArgs::Town},
+                               {"County", &LocationArgs::County},
+                               {"Postcode", &LocationArgs::Postcode},
+                               {"Country", &LocationArgs::Country, ByRef},
+                               {"CountryRef", &LocationArgs::CountryRef},
+                               {"AddressType", &LocationArgs::AddressType},
+                               {"Region1", &LocationArgs::Region1},
+                               {"Region2", &LocationArgs::Region2},
+                               {"Main", &LocationArgs::Main, ByRef}});
+  fields.insert(fields.end(), tail);
+  return fields;
 }
 
 }  // namespace
@@ -51,72 +70,64 @@ MERVOX_REGISTER_CLASS(address) {
   cls.Method("TextID", &address::TextID, {Arg("TxtID")});
   cls.Method("appDictShowText", &address::appDictShowText, {Arg("dictObjDictShowText")});
   cls.Method("appDictWebConfig", &address::appDictWebConfig, {Arg("dictDictWebConfig")});
-  cls.Method(
-      "AmmendLocation", &address::AmmendLocation,
-      Params(2,
-             "sfEntityType sfSysRef sfEntLocRef sfDisplayName sfDifferentiator sfAddress1 "
-             "sfAddress2 sfAddress3 sfTown sfCounty sfPostcode sfCountry sfCRef sfMain sfType "
-             "sfValidator sfCheckOnly sfInvoiceAddress sfLinkToIndRef sfLinkToOrgRef "
-             "sfLinkToContRef OverrideAction sfComments connectionString"));
+  cls.Method("AmmendLocation", &address::AmmendLocation,
+             Fields<SaveForm>(2, {{"sfEntityType", &SaveForm::EntityType},
+                                  {"sfSysRef", &SaveForm::SysRef},
+                                  {"sfEntLocRef", &SaveForm::EntLocRef, ByRef},
+                                  {"sfDisplayName", &SaveForm::DisplayName, ByRef},
+                                  {"sfDifferentiator", &SaveForm::Differentiator},
+                                  {"sfAddress1", &SaveForm::Address1, ByRef},
+                                  {"sfAddress2", &SaveForm::Address2, ByRef},
+                                  {"sfAddress3", &SaveForm::Address3, ByRef},
+                                  {"sfTown", &SaveForm::Town, ByRef},
+                                  {"sfCounty", &SaveForm::County, ByRef},
+                                  {"sfPostcode", &SaveForm::Postcode, ByRef},
+                                  {"sfCountry", &SaveForm::Country, ByRef},
+                                  {"sfCRef", &SaveForm::CRef},
+                                  {"sfMain", &SaveForm::Main, ByRef},
+                                  {"sfType", &SaveForm::Type},
+                                  {"sfValidator", &SaveForm::Validator},
+                                  {"sfCheckOnly", &SaveForm::CheckOnly},
+                                  {"sfInvoiceAddress", &SaveForm::InvoiceAddress, ByRef},
+                                  {"sfLinkToIndRef", &SaveForm::LinkToIndRef},
+                                  {"sfLinkToOrgRef", &SaveForm::LinkToOrgRef},
+                                  {"sfLinkToContRef", &SaveForm::LinkToContRef},
+                                  {"OverrideAction", &SaveForm::OverrideAction},
+                                  {"sfComments", &SaveForm::Comments},
+                                  {"connectionString", &SaveForm::connectionString}}));
   cls.Method("BuildEmail", &address::BuildEmail,
              Params(0,
                     "sfEmail Main Readonly sfEmailType sfEmailTypeList NoMain sfContainsBoolean "
                     "sfContainsLookupType connectionString oFormValidatorPassed"));
   cls.Method("AddressDropDownList", &address::AddressDropDownList,
-             WithDefault(Params(1,
-                                "AddressTypes DefaultID SelectID ContainsBoolean "
-                                "ContainsLookupType connectionString"),
-                         {{2, Variant("LocType")}}));
-  // sfCountryRef is the one parameter the builder writes back.
-  cls.Method(
-      "BuildAddress",
-      [](address& self, int16_t detailsbitwise, int16_t mandatorybitwise,
-         const std::string& sfDisplayName, const std::string& sfDifferentiator,
-         const std::string& sfAdd1, const std::string& sfAdd2, const std::string& sfAdd3,
-         const std::string& sfTown, const std::string& sfCounty, const std::string& sfPostcode,
-         const std::string& sfCountry, std::string& sfCountryRef, int32_t sfDefaultAddrssType,
-         const std::string& sfAddressTypeList, const std::string& sfMain, bool sfShowMain,
-         const std::string& sfEntityType, int32_t sfSysRef, int32_t sfLocRef,
-         const std::string& sfPafPrefix, const std::string& sfComments,
-         const std::string& connectionString, const mervox::Variant& oFormValidatorPassed) {
-        address::BuildAddressArgs args{detailsbitwise,
-                                       mandatorybitwise,
-                                       sfDisplayName,
-                                       sfDifferentiator,
-                                       sfAdd1,
-                                       sfAdd2,
-                                       sfAdd3,
-                                       sfTown,
-                                       sfCounty,
-                                       sfPostcode,
-                                       sfCountry,
-                                       sfCountryRef,
-                                       sfDefaultAddrssType,
-                                       sfAddressTypeList,
-                                       sfMain,
-                                       sfShowMain,
-                                       sfEntityType,
-                                       sfSysRef,
-                                       sfLocRef,
-                                       sfPafPrefix,
-                                       sfComments,
-                                       connectionString,
-                                       oFormValidatorPassed};
-        // The key is handed back also when a later step raises, as with a reference.
-        struct WriteBack {
-          std::string& to;
-          const std::string& from;
-          ~WriteBack() { to = from; }
-        } write_back{sfCountryRef, args.sfCountryRef};
-        return self.BuildAddress(args);
-      },
-      WithDefault(
-          Params(2,
-                 "detailsbitwise mandatorybitwise sfDisplayName sfDifferentiator sfAdd1 sfAdd2 "
-                 "sfAdd3 sfTown sfCounty sfPostcode sfCountry sfCountryRef sfDefaultAddrssType "
-                 "sfAddressTypeList sfMain sfShowMain sfEntityType sfSysRef sfLocRef sfPafPrefix "
-                 "sfComments connectionString oFormValidatorPassed"),
-          {{14, Variant("Y")}, {15, Variant(true)}}));
+             {Arg("AddressTypes"), Arg("DefaultID").Optional(),
+              Arg("SelectID").Default(Variant("LocType")), Arg("ContainsBoolean").Optional(),
+              Arg("ContainsLookupType").Optional(), Arg("connectionString").Optional()});
+  using B = BuildAddressArgs;
+  cls.Method("BuildAddress", &address::BuildAddress,
+             Fields<B>(2, {{"detailsbitwise", &B::detailsbitwise},
+                           {"mandatorybitwise", &B::mandatorybitwise},
+                           {"sfDisplayName", &B::sfDisplayName},
+                           {"sfDifferentiator", &B::sfDifferentiator},
+                           {"sfAdd1", &B::sfAdd1},
+                           {"sfAdd2", &B::sfAdd2},
+                           {"sfAdd3", &B::sfAdd3},
+                           {"sfTown", &B::sfTown},
+                           {"sfCounty", &B::sfCounty},
+                           {"sfPostcode", &B::sfPostcode},
+                           {"sfCountry", &B::sfCountry},
+                           {"sfCountryRef", &B::sfCountryRef, ByRef},
+                           {"sfDefaultAddrssType", &B::sfDefaultAddrssType},
+                           {"sfAddressTypeList", &B::sfAddressTypeList},
+                           {"sfMain", &B::sfMain},
+                           {"sfShowMain", &B::sfShowMain},
+                           {"sfEntityType", &B::sfEntityType},
+                           {"sfSysRef", &B::sfSysRef},
+                           {"sfLocRef", &B::sfLocRef},
+                           {"sfPafPrefix", &B::sfPafPrefix},
+                           {"sfComments", &B::sfComments},
+                           {"connectionString", &B::connectionString},
+                           {"oFormValidatorPassed", &B::oFormValidatorPassed}}));
   cls.Method("DisplayAddressName", &address::DisplayAddressName, Params(1, "Address1 Town County"));
   cls.NotImplemented("GetInitials", Params(1, "sInput"));
   cls.NotImplemented("GetSalutationName",
@@ -127,10 +138,12 @@ MERVOX_REGISTER_CLASS(address) {
                      Params(0, "Title Surname Forenames Honour Initials connectionString"));
   cls.NotImplemented("GetFirstWord", Params(1, "sWord"));
   cls.Method("InsertIndividualAddress", &address::InsertIndividualAddress,
-             Params(1,
-                    "individualRef Display Differentiator Address1 Address2 Address3 Town "
-                    "County Postcode Country CountryRef AddressType Region1 Region2 Main "
-                    "EditLink IsInvoiceAddress Comments connectionString"));
+             Fields<LocationArgs>(
+                 1, AddressFields({{"individualRef", &LocationArgs::OwnerRef}},
+                                  {{"EditLink", &LocationArgs::EditLink, ByRef},
+                                   {"IsInvoiceAddress", &LocationArgs::IsInvoiceAddress, ByRef},
+                                   {"Comments", &LocationArgs::Comments},
+                                   {"connectionString", &LocationArgs::connectionString}})));
   cls.Method("CreateIndividualLinkAddress", &address::CreateIndividualLinkAddress,
              Params(2,
                     "individualRef LocationRef AddressType Main EditLink IsInvoiceAddress "
@@ -151,15 +164,18 @@ MERVOX_REGISTER_CLASS(address) {
                             "CompanyName TradingName labelname OrganisationType OrganisationStatus "
                             "Comments Overseas HeadOffice ExcludeDirectM connectionString"));
   cls.Method("InsertContactAddress", &address::InsertContactAddress,
-             Params(1,
-                    "contactRef Display Differentiator Address1 Address2 Address3 Town "
-                    "County Postcode Country CountryRef AddressType Region1 Region2 Main "
-                    "EditLink Comments connectionString"));
+             Fields<LocationArgs>(
+                 1, AddressFields({{"contactRef", &LocationArgs::OwnerRef}},
+                                  {{"EditLink", &LocationArgs::EditLink, ByRef},
+                                   {"Comments", &LocationArgs::Comments},
+                                   {"connectionString", &LocationArgs::connectionString}})));
   cls.Method("InsertOrganisationAddress", &address::InsertOrganisationAddress,
-             Params(1,
-                    "organisationRef Display Differentiator Address1 Address2 Address3 "
-                    "Town County Postcode Country CountryRef AddressType Region1 Region2 "
-                    "Main EditLink IsInvoiceAddress Comments connectionString"));
+             Fields<LocationArgs>(
+                 1, AddressFields({{"organisationRef", &LocationArgs::OwnerRef}},
+                                  {{"EditLink", &LocationArgs::EditLink, ByRef},
+                                   {"IsInvoiceAddress", &LocationArgs::IsInvoiceAddress, ByRef},
+                                   {"Comments", &LocationArgs::Comments},
+                                   {"connectionString", &LocationArgs::connectionString}})));
   cls.Method("ChangeLocationOwner", &address::ChangeLocationOwner,
              Params(1, "LocationRef NewOwnerRef EntityType"));
   cls.Method(
@@ -170,23 +186,31 @@ MERVOX_REGISTER_CLASS(address) {
              Params(2,
                     "organisationRef LocationRef AddressType Main EditLink "
                     "IsInvoiceAddress Differentiator connectionString"));
-  cls.Method(
-      "UpdateIndividualAddress", &address::UpdateIndividualAddress,
-      Params(1,
-             "LocationRef IndLocRef Display Differentiator Address1 Address2 Address3 Town County "
-             "Postcode Country CountryRef AddressType Region1 Region2 Main ValidFrom ValidTo "
-             "IsInvoiceAddress Comments connectionString"));
+  cls.Method("UpdateIndividualAddress", &address::UpdateIndividualAddress,
+             Fields<LocationArgs>(
+                 1, AddressFields({{"LocationRef", &LocationArgs::LocationRef},
+                                   {"IndLocRef", &LocationArgs::LinkRef}},
+                                  {{"ValidFrom", &LocationArgs::ValidFrom},
+                                   {"ValidTo", &LocationArgs::ValidTo},
+                                   {"IsInvoiceAddress", &LocationArgs::IsInvoiceAddress},
+                                   {"Comments", &LocationArgs::Comments},
+                                   {"connectionString", &LocationArgs::connectionString}})));
   cls.Method("UpdateContactAddress", &address::UpdateContactAddress,
-             Params(1,
-                    "ContLocRef Display Differentiator Address1 Address2 Address3 Town "
-                    "County Postcode Country CountryRef AddressType Region1 Region2 Main "
-                    "ValidFrom ValidTo Comments connectionString"));
-  cls.Method(
-      "UpdateOrganisationAddress", &address::UpdateOrganisationAddress,
-      Params(1,
-             "LocationRef OrgLocRef Display Differentiator Address1 Address2 Address3 Town County "
-             "Postcode Country CountryRef AddressType Region1 Region2 Main ValidFrom ValidTo "
-             "IsInvoiceAddress Comments connectionString"));
+             Fields<LocationArgs>(
+                 1, AddressFields({{"ContLocRef", &LocationArgs::LinkRef}},
+                                  {{"ValidFrom", &LocationArgs::ValidFrom},
+                                   {"ValidTo", &LocationArgs::ValidTo},
+                                   {"Comments", &LocationArgs::Comments},
+                                   {"connectionString", &LocationArgs::connectionString}})));
+  cls.Method("UpdateOrganisationAddress", &address::UpdateOrganisationAddress,
+             Fields<LocationArgs>(
+                 1, AddressFields({{"LocationRef", &LocationArgs::LocationRef},
+                                   {"OrgLocRef", &LocationArgs::LinkRef}},
+                                  {{"ValidFrom", &LocationArgs::ValidFrom},
+                                   {"ValidTo", &LocationArgs::ValidTo},
+                                   {"IsInvoiceAddress", &LocationArgs::IsInvoiceAddress},
+                                   {"Comments", &LocationArgs::Comments},
+                                   {"connectionString", &LocationArgs::connectionString}})));
   cls.NotImplemented(
       "BuildGrabDetails",
       Params(2,

@@ -19,8 +19,6 @@ constexpr char kInvalidGuid[] = "Invalid FormGuid";
 constexpr char kGuidNotFound[] = "FormGuid Not Found";
 constexpr char kGuidField[] = "FormGuid";
 
-std::string Quoted(const std::string& text) { return "'" + general::SqlQuote(text) + "'"; }
-
 // One stored row of the form, as IsValid reads it.
 struct StoredRow {
   std::string name;
@@ -78,7 +76,7 @@ bool FormValidator::IsGuidFormat(const std::string& value) {
 void FormValidator::Commit() {
   // One transaction: the registration is stored whole or not at all.
   db::UnitOfWork work;
-  const std::string guid = Quoted(sFormGuid);
+  const std::string guid = general::SqlLiteral(sFormGuid);
   if (std::find(committed_guids_.begin(), committed_guids_.end(), sFormGuid) !=
       committed_guids_.end()) {
     // Replace what an earlier Commit of this object stored under this GUID. The
@@ -94,8 +92,9 @@ void FormValidator::Commit() {
     general::ExecuteSql(
         "INSERT INTO FormValidatorData (FormGuid, Name, Value, IsReadonly, InsertedDateTime) "
         "VALUES (" +
-            guid + ", " + Quoted(field.name) + ", " + Quoted(field.value) + ", " +
-            std::to_string(BoolToBit(field.readonly)) + ", GETDATE()) ",
+            guid + ", " + general::SqlLiteral(field.name) + ", " +
+            general::SqlLiteral(field.value) + ", " + std::to_string(BoolToBit(field.readonly)) +
+            ", GETDATE()) ",
         "");
   }
   general::ExecuteSql("INSERT INTO FormValidator (FormGuid, Securita, InsertedDateTime) VALUES (" +
@@ -128,10 +127,9 @@ bool FormValidator::CheckPosted(Variant& sName) {
     return false;
   }
   sFormGuid = posted_guid;
-  const std::string guid = Quoted(sFormGuid);
+  const std::string guid = general::SqlLiteral(sFormGuid);
 
-  db::Connection conn;
-  conn.Open(CurrentPageContext().ConnectionString);
+  db::Connection conn = OpenContextConnection();
   db::Recordset found = conn.Execute(
       "SELECT COUNT('X') AS FormFoundCount FROM FormValidator fv WHERE fv.FormGuid = " + guid +
       " AND fv.Securita = " + std::to_string(iSecurita_) + " ");

@@ -48,7 +48,7 @@ void FormValidator::Class_Initialize() {
 }
 
 void FormValidator::Connection(const Variant& sConnectionString) {
-  CurrentPageContext().ConnectionString = CStr(sConnectionString);
+  CopyConnectionString(CStr(sConnectionString));
 }
 
 void FormValidator::Securita(const Variant& iSecuritaLocal) {

@@ -1,3 +1,5 @@
+#include "mervox/page_context.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,6 +63,22 @@ TEST_F(PageContextTest, EachThreadHasItsOwn) {
   EXPECT_EQ(general::GetConnectionString(), "Driver=SQLite3;Database=main.db");
   EXPECT_EQ(mine.CallerIP, "");
   EXPECT_EQ(mine.TextSetId, 7);
+}
+
+TEST_F(PageContextTest, ConnectionStringRules) {
+  PageContext& context = CurrentPageContext();
+  AdoptConnectionString("Driver=SQLite3;Database=a.db");
+  EXPECT_EQ(context.ConnectionString, "Driver=SQLite3;Database=a.db");
+  AdoptConnectionString("");  // a method left its argument out: the context's stays
+  EXPECT_EQ(context.ConnectionString, "Driver=SQLite3;Database=a.db");
+  CopyConnectionString("");  // a setter takes "" too
+  EXPECT_EQ(context.ConnectionString, "");
+
+  // The context's string, whatever it is, is what a connection opens on.
+  EXPECT_THROW(OpenContextConnection(), AutomationError);
+  CopyConnectionString("Driver=SQLite3;Database=:memory:");
+  db::Connection connection = OpenContextConnection();
+  EXPECT_EQ(CStr(connection.Execute("SELECT 1 + 1").Field(0)), "2");
 }
 
 }  // namespace

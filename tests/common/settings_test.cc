@@ -11,6 +11,9 @@
 namespace mervox {
 namespace {
 
+using general::WebConfigValueType;
+using enum general::WebConfigValueType;
+
 class SettingsTest : public testing::SiteTest {
  protected:
   void StoreSetting(const std::string& key, const std::string& value_sql) {
@@ -49,41 +52,41 @@ class SettingsTest : public testing::SiteTest {
 struct ConfigCase {
   const char* name;
   Variant stored;  // Empty: no row / no item
-  int16_t type;
+  general::WebConfigValueType type;
   Variant expected;
 };
 void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
 
 const ConfigCase kConfigCases[] = {
-    {"MissingInteger", Variant(), 1, Variant(int16_t{0})},
-    {"MissingDate", Variant(), 2, Variant(Date{})},
-    {"MissingText", Variant(), 3, Variant("")},
-    {"MissingBoolean", Variant(), 4, Variant(false)},
-    {"MissingOther", Variant(), 0, Variant(false)},
-    {"NullIsMissingInteger", Variant::Null(), 1, Variant(int16_t{0})},
-    {"NullIsMissingOther", Variant::Null(), 0, Variant(false)},
-    {"BlankIsMissingInteger", Variant(""), 1, Variant(int16_t{0})},
-    {"BlankIsMissingDate", Variant(""), 2, Variant(Date{})},
-    {"BlankIsMissingBoolean", Variant(""), 4, Variant(false)},
-    {"BlankIsMissingText", Variant(""), 3, Variant("")},
-    {"BlankIsMissingOther", Variant(""), 0, Variant(false)},
+    {"MissingInteger", Variant(), kInteger, Variant(int16_t{0})},
+    {"MissingDate", Variant(), kDate, Variant(Date{})},
+    {"MissingText", Variant(), kText, Variant("")},
+    {"MissingBoolean", Variant(), kBoolean, Variant(false)},
+    {"MissingOther", Variant(), kAsFound, Variant(false)},
+    {"NullIsMissingInteger", Variant::Null(), kInteger, Variant(int16_t{0})},
+    {"NullIsMissingOther", Variant::Null(), kAsFound, Variant(false)},
+    {"BlankIsMissingInteger", Variant(""), kInteger, Variant(int16_t{0})},
+    {"BlankIsMissingDate", Variant(""), kDate, Variant(Date{})},
+    {"BlankIsMissingBoolean", Variant(""), kBoolean, Variant(false)},
+    {"BlankIsMissingText", Variant(""), kText, Variant("")},
+    {"BlankIsMissingOther", Variant(""), kAsFound, Variant(false)},
     // Blanks only count as missing too, in the dictionary as in the table.
-    {"SpacesAreMissingInteger", Variant("   "), 1, Variant(int16_t{0})},
-    {"SpacesAreMissingDate", Variant(" "), 2, Variant(Date{})},
-    {"SpacesAreMissingText", Variant("  "), 3, Variant("")},
-    {"SpacesAreMissingBoolean", Variant("   "), 4, Variant(false)},
-    {"SpacesAreMissingOther", Variant("  "), 0, Variant(false)},
-    {"Integer", Variant("42"), 1, Variant(int16_t{42})},
-    {"IntegerRoundsHalfToEven", Variant("2.5"), 1, Variant(int16_t{2})},
-    {"Date", Variant("2024-03-05"), 2, Variant(MakeDate(2024, 3, 5))},
-    {"Text", Variant("10.0.0.1"), 3, Variant("10.0.0.1")},
-    {"TextFalseStaysText", Variant("False"), 3, Variant("False")},
-    {"TextZeroStaysText", Variant("0"), 3, Variant("0")},
-    {"BooleanWord", Variant("tRUE"), 4, Variant(true)},
-    {"BooleanFalseWord", Variant("false"), 4, Variant(false)},
-    {"BooleanNumber", Variant("7"), 4, Variant(true)},
-    {"BooleanZero", Variant("0"), 4, Variant(false)},
-    {"OtherAsStored", Variant("anything"), 9, Variant("anything")},
+    {"SpacesAreMissingInteger", Variant("   "), kInteger, Variant(int16_t{0})},
+    {"SpacesAreMissingDate", Variant(" "), kDate, Variant(Date{})},
+    {"SpacesAreMissingText", Variant("  "), kText, Variant("")},
+    {"SpacesAreMissingBoolean", Variant("   "), kBoolean, Variant(false)},
+    {"SpacesAreMissingOther", Variant("  "), kAsFound, Variant(false)},
+    {"Integer", Variant("42"), kInteger, Variant(int16_t{42})},
+    {"IntegerRoundsHalfToEven", Variant("2.5"), kInteger, Variant(int16_t{2})},
+    {"Date", Variant("2024-03-05"), kDate, Variant(MakeDate(2024, 3, 5))},
+    {"Text", Variant("10.0.0.1"), kText, Variant("10.0.0.1")},
+    {"TextFalseStaysText", Variant("False"), kText, Variant("False")},
+    {"TextZeroStaysText", Variant("0"), kText, Variant("0")},
+    {"BooleanWord", Variant("tRUE"), kBoolean, Variant(true)},
+    {"BooleanFalseWord", Variant("false"), kBoolean, Variant(false)},
+    {"BooleanNumber", Variant("7"), kBoolean, Variant(true)},
+    {"BooleanZero", Variant("0"), kBoolean, Variant(false)},
+    {"OtherAsStored", Variant("anything"), WebConfigValueType(9), Variant("anything")},
 };
 
 class GetWebConfigTest : public SettingsTest, public ::testing::WithParamInterface<ConfigCase> {};
@@ -109,11 +112,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetWebConfigTest, ::testing::ValuesIn(kConfigCas
 
 struct ConfigErrorCase {
   const char* stored;
-  int16_t type;
+  general::WebConfigValueType type;
   int32_t error;
 };
 void PrintTo(const ConfigErrorCase& c, std::ostream* os) {
-  *os << '"' << c.stored << "\" as type " << c.type;
+  *os << '"' << c.stored << "\" as type " << static_cast<int>(c.type);
 }
 
 class GetWebConfigErrorTest : public SettingsTest,
@@ -125,37 +128,37 @@ TEST_P(GetWebConfigErrorTest, ConversionFailuresRaise) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GetWebConfigErrorTest,
-                         ::testing::Values(ConfigErrorCase{"abc", 1, kErrTypeMismatch},
-                                           ConfigErrorCase{"40000", 1, kErrOverflow},
-                                           ConfigErrorCase{"someday", 2, kErrTypeMismatch},
-                                           ConfigErrorCase{"maybe", 4, kErrTypeMismatch}));
+                         ::testing::Values(ConfigErrorCase{"abc", kInteger, kErrTypeMismatch},
+                                           ConfigErrorCase{"40000", kInteger, kErrOverflow},
+                                           ConfigErrorCase{"someday", kDate, kErrTypeMismatch},
+                                           ConfigErrorCase{"maybe", kBoolean, kErrTypeMismatch}));
 
 TEST_F(SettingsTest, DatabaseValueIsTrimmedDictionaryItemIsNot) {
   StoreSetting("key", "'  padded  '");
-  EXPECT_EQ(general::GetWebConfig("key", 3), Variant("padded"));
+  EXPECT_EQ(general::GetWebConfig("key", kText), Variant("padded"));
   ConfigDictionary()->Set("key", Variant("  padded  "));
-  EXPECT_EQ(general::GetWebConfig("key", 3), Variant("  padded  "));
+  EXPECT_EQ(general::GetWebConfig("key", kText), Variant("  padded  "));
 }
 
 TEST_F(SettingsTest, DictionaryItemOfOtherTypes) {
   auto dictionary = ConfigDictionary();
   dictionary->Set("flag", Variant(false));
   dictionary->Set("number", Variant(int32_t{7}));
-  EXPECT_EQ(general::GetWebConfig("flag", 3), Variant(""));  // only a Boolean False gives ""
-  EXPECT_EQ(general::GetWebConfig("flag", 0), Variant(false));
-  EXPECT_EQ(general::GetWebConfig("number", 0), Variant(int32_t{7}));  // unchanged
-  EXPECT_EQ(general::GetWebConfig("number", 3), Variant("7"));
+  EXPECT_EQ(general::GetWebConfig("flag", kText), Variant(""));  // only a Boolean False gives ""
+  EXPECT_EQ(general::GetWebConfig("flag", kAsFound), Variant(false));
+  EXPECT_EQ(general::GetWebConfig("number", kAsFound), Variant(int32_t{7}));  // unchanged
+  EXPECT_EQ(general::GetWebConfig("number", kText), Variant("7"));
 }
 
 TEST_F(SettingsTest, DictionaryCostsNoQueryAndAdminModeBypassesIt) {
   StoreSetting("key", "'from table'");
   ConfigDictionary()->Set("key", Variant("from dictionary"));
   db::TapStart();
-  EXPECT_EQ(general::GetWebConfig("key", 3), Variant("from dictionary"));
+  EXPECT_EQ(general::GetWebConfig("key", kText), Variant("from dictionary"));
   EXPECT_TRUE(db::TapEntries().empty());
 
   CurrentPageContext().AdminMode = true;
-  EXPECT_EQ(general::GetWebConfig("key", 3), Variant("from table"));
+  EXPECT_EQ(general::GetWebConfig("key", kText), Variant("from table"));
   ASSERT_EQ(db::TapEntries().size(), 1u);
   EXPECT_EQ(db::TapEntries()[0].sql, "SELECT setting FROM web_config WHERE global_config = 'key'");
   db::TapStop();
@@ -164,7 +167,7 @@ TEST_F(SettingsTest, DictionaryCostsNoQueryAndAdminModeBypassesIt) {
 TEST_F(SettingsTest, EmptyFieldGetsAnEmptyDictionary) {
   ASSERT_EQ(CurrentPageContext().WebConfigCache, nullptr);
   StoreSetting("key", "'v'");
-  EXPECT_EQ(general::GetWebConfig("key", 3), Variant("v"));
+  EXPECT_EQ(general::GetWebConfig("key", kText), Variant("v"));
   ASSERT_NE(CurrentPageContext().WebConfigCache, nullptr);
   EXPECT_EQ(CurrentPageContext().WebConfigCache->Count(), 0);
 }
@@ -172,7 +175,7 @@ TEST_F(SettingsTest, EmptyFieldGetsAnEmptyDictionary) {
 TEST_F(SettingsTest, KeyIsQuoted) {
   StoreSetting("it's", "'quoted'");
   db::TapStart();
-  EXPECT_EQ(general::GetWebConfig("it's", 3), Variant("quoted"));
+  EXPECT_EQ(general::GetWebConfig("it's", kText), Variant("quoted"));
   EXPECT_EQ(db::TapEntries().at(0).sql,
             "SELECT setting FROM web_config WHERE global_config = 'it''s'");
   db::TapStop();

@@ -57,6 +57,8 @@ TEST(SqlQuoteTest, DoublesSingleQuotesOnly) {
   EXPECT_EQ(general::SqlQuote("O'Connell"), "O''Connell");
   EXPECT_EQ(general::SqlQuote("''"), "''''");
   EXPECT_EQ(general::SqlQuote("a\"b;--"), "a\"b;--");
+  EXPECT_EQ(general::SqlLiteral(""), "''");
+  EXPECT_EQ(general::SqlLiteral("O'Connell"), "'O''Connell'");
 }
 
 TEST(HelperTest, QuotesAndUnquotes) {

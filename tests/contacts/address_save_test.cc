@@ -28,7 +28,7 @@ class SaveTest : public LocationsTest {
   }
   // A post of exactly the stored values of SeedStored.
   static SaveForm StoredForm() {
-    return SaveForm{.SysRef = 12,
+    return SaveForm{.EntityType = "INDIVIDUAL", .SysRef = 12,
                     .EntLocRef = 77,
                     .Differentiator = "Home",
                     .Address1 = "1 Road",
@@ -67,7 +67,7 @@ class MandatoryTest : public SaveTest, public ::testing::WithParamInterface<Mand
 TEST_P(MandatoryTest, ChecksTheDeclaredFields) {
   const MandatoryCase& c = GetParam();
   if (c.read_only) SetSetting("globalDisplayAsReadOnly", c.read_only);
-  SaveForm f{.SysRef = 12,
+  SaveForm f{.EntityType = "INDIVIDUAL", .SysRef = 12,
              .DisplayName = "d",
              .Differentiator = "x",
              .Address1 = "a",
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveTest, CheckOnlyWritesNothingButTrims) {
-  SaveForm f{.SysRef = 12,
+  SaveForm f{.EntityType = "INDIVIDUAL", .SysRef = 12,
              .DisplayName = "posted",
              .Address1 = "  1 Road ",
              .Town = " Leeds",
@@ -150,7 +150,7 @@ TEST_F(SaveTest, CheckOnlyWritesNothingButTrims) {
 
 TEST_F(SaveTest, ReadOnlySettingThatIsNoNumberRaises) {
   SetSetting("globalDisplayAsReadOnly", "yes");
-  SaveForm f{.SysRef = 12, .CheckOnly = true};
+  SaveForm f{.EntityType = "INDIVIDUAL", .SysRef = 12, .CheckOnly = true};
   EXPECT_AUTOMATION_ERROR(Save(a_, f), kErrTypeMismatch);
 }
 
@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SaveTest, EditSendsTheFixedStatements) {
   SeedStored();
   SetSetting("globalLocationUpdate_3", "1");
-  SaveForm f{.SysRef = 12,
+  SaveForm f{.EntityType = "INDIVIDUAL", .SysRef = 12,
              .EntLocRef = 77,
              .Differentiator = "Home",
              .Address1 = "10 O'Connell Street",
@@ -444,7 +444,7 @@ TEST_F(SaveTest, RejectedReplacementKeepsTheOldLink) {
   EXPECT_EQ(Count("contact_loc"), 0);
   EXPECT_EQ(Count("location"), 1);
 
-  f = SaveForm{.SysRef = 12, .Town = "Refused"};
+  f = SaveForm{.EntityType = "INDIVIDUAL", .SysRef = 12, .Town = "Refused"};
   EXPECT_EQ(Save(a_, f), 0);
   EXPECT_EQ(f.EntLocRef, 0);
   EXPECT_EQ(a_.LastError,

@@ -1,6 +1,5 @@
 // Shared by the location tests: a site fixture with helpers to seed locations,
-// links and countries, and argument structs that name the long parameter lists
-// of the location writers and the address save.
+// links and countries, and the location writers with their keys given apart.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -67,78 +66,34 @@ class LocationsTest : public SiteTest {
   address a_;
 };
 
-// The arguments of the location writers by name, in interface order.
-struct LocationArgs {
-  std::string Display{}, Differentiator{}, Address1{}, Address2{}, Address3{}, Town{}, County{},
-      Postcode{}, Country{};
-  int32_t CountryRef = 0, AddressType = 0, Region1 = 0;
-  int16_t Region2 = 0;
-  std::string Main{};
-  uint8_t EditLink = 0;
-  bool IsInvoiceAddress = false;
-  std::string ValidFrom{}, ValidTo{}, Comments{};
-};
-
+// The location writers with their keys given apart from the other arguments.
 inline int32_t InsertIndividual(address& a, int32_t ref, LocationArgs& x) {
-  return a.InsertIndividualAddress(ref, x.Display, x.Differentiator, x.Address1, x.Address2,
-                                   x.Address3, x.Town, x.County, x.Postcode, x.Country,
-                                   x.CountryRef, x.AddressType, x.Region1, x.Region2, x.Main,
-                                   x.EditLink, x.IsInvoiceAddress, x.Comments);
+  x.OwnerRef = ref;
+  return a.InsertIndividualAddress(x);
 }
 inline int32_t InsertOrganisation(address& a, int32_t ref, LocationArgs& x) {
-  return a.InsertOrganisationAddress(ref, x.Display, x.Differentiator, x.Address1, x.Address2,
-                                     x.Address3, x.Town, x.County, x.Postcode, x.Country,
-                                     x.CountryRef, x.AddressType, x.Region1, x.Region2, x.Main,
-                                     x.EditLink, x.IsInvoiceAddress, x.Comments);
+  x.OwnerRef = ref;
+  return a.InsertOrganisationAddress(x);
 }
 inline int32_t InsertContact(address& a, int32_t ref, LocationArgs& x) {
-  return a.InsertContactAddress(ref, x.Display, x.Differentiator, x.Address1, x.Address2,
-                                x.Address3, x.Town, x.County, x.Postcode, x.Country, x.CountryRef,
-                                x.AddressType, x.Region1, x.Region2, x.Main, x.EditLink,
-                                x.Comments);
+  x.OwnerRef = ref;
+  return a.InsertContactAddress(x);
 }
 inline int32_t UpdateIndividual(address& a, int32_t location, int32_t link, LocationArgs& x) {
-  return a.UpdateIndividualAddress(location, link, x.Display, x.Differentiator, x.Address1,
-                                   x.Address2, x.Address3, x.Town, x.County, x.Postcode, x.Country,
-                                   x.CountryRef, x.AddressType, x.Region1, x.Region2, x.Main,
-                                   x.ValidFrom, x.ValidTo, x.IsInvoiceAddress, x.Comments);
+  x.LocationRef = location;
+  x.LinkRef = link;
+  return a.UpdateIndividualAddress(x);
 }
 inline int32_t UpdateOrganisation(address& a, int32_t location, int32_t link, LocationArgs& x) {
-  return a.UpdateOrganisationAddress(
-      location, link, x.Display, x.Differentiator, x.Address1, x.Address2, x.Address3, x.Town,
-      x.County, x.Postcode, x.Country, x.CountryRef, x.AddressType, x.Region1, x.Region2, x.Main,
-      x.ValidFrom, x.ValidTo, x.IsInvoiceAddress, x.Comments);
+  x.LocationRef = location;
+  x.LinkRef = link;
+  return a.UpdateOrganisationAddress(x);
 }
 inline int32_t UpdateContact(address& a, int32_t link, LocationArgs& x) {
-  return a.UpdateContactAddress(link, x.Display, x.Differentiator, x.Address1, x.Address2,
-                                x.Address3, x.Town, x.County, x.Postcode, x.Country, x.CountryRef,
-                                x.AddressType, x.Region1, x.Region2, x.Main, x.ValidFrom, x.ValidTo,
-                                x.Comments);
+  x.LinkRef = link;
+  return a.UpdateContactAddress(x);
 }
 
-// The arguments of address.AmmendLocation by name, in interface order.
-struct SaveForm {
-  std::string EntityType = "INDIVIDUAL";
-  int32_t SysRef = 0;
-  int32_t EntLocRef = 0;
-  std::string DisplayName{}, Differentiator{}, Address1{}, Address2{}, Address3{}, Town{}, County{},
-      Postcode{}, Country{};
-  int32_t CRef = 0;
-  std::string Main{};
-  int32_t Type = 0;
-  std::string Validator{};
-  bool CheckOnly = false;
-  bool InvoiceAddress = false;
-  int32_t LinkToIndRef = 0, LinkToOrgRef = 0, LinkToContRef = 0, OverrideAction = 0;
-  std::string Comments{};
-};
-
-inline int32_t Save(address& a, SaveForm& f) {
-  return a.AmmendLocation(f.EntityType, f.SysRef, f.EntLocRef, f.DisplayName, f.Differentiator,
-                          f.Address1, f.Address2, f.Address3, f.Town, f.County, f.Postcode,
-                          f.Country, f.CRef, f.Main, f.Type, f.Validator, f.CheckOnly,
-                          f.InvoiceAddress, f.LinkToIndRef, f.LinkToOrgRef, f.LinkToContRef,
-                          f.OverrideAction, f.Comments);
-}
+inline int32_t Save(address& a, SaveForm& f) { return a.AmmendLocation(f); }
 
 }  // namespace mervox::testing

@@ -60,7 +60,7 @@ class AddressFormTest : public FormsTest {
     return html.substr(at + head.size(), html.find('"', at + head.size()) - at - head.size());
   }
 
-  address::BuildAddressArgs args_;
+  BuildAddressArgs args_;
 };
 
 TEST_F(AddressFormTest, NothingShown) {
