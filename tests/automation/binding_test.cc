@@ -357,23 +357,27 @@ TEST_F(BindingTest, StructFieldsAreCoercedAndByRefFieldsWrittenBack) {
 
 TEST_F(BindingTest, StructByRefFieldsAreWrittenBackWhenTheMemberRaises) {
   std::vector<Variant> args = {Variant("fail"), Variant(int32_t{4}), Variant(false), Variant("n")};
-  EXPECT_EQ(ErrorOf([&] { Invoke(gadget_, "Place", InvokeKind::kMethod, args); }), 5);
+  EXPECT_AUTOMATION_ERROR(Invoke(gadget_, "Place", InvokeKind::kMethod, args), 5);
   EXPECT_EQ(args[1], Variant(int32_t{8}));
   EXPECT_EQ(args[3], Variant("placed"));
 
   // A value that does not convert raises before the member runs: nothing changes.
   std::vector<Variant> bad = {Variant("pen"), Variant("many"), Variant(false), Variant("n")};
-  EXPECT_EQ(ErrorOf([&] { Invoke(gadget_, "Place", InvokeKind::kMethod, bad); }), kErrTypeMismatch);
+  EXPECT_AUTOMATION_ERROR(Invoke(gadget_, "Place", InvokeKind::kMethod, bad), kErrTypeMismatch);
   EXPECT_EQ(bad[1], Variant("many"));
   EXPECT_EQ(bad[3], Variant("n"));
 }
 
 TEST(StructBindingTest, MistakesAreReportedAndTheMemberLeftOut) {
+  auto log = std::make_shared<MemoryLogSink>();
+  CurrentEnv().SetLog(log);
   automation::ClassBuilder<Gadget> builder("StructProbe");
   builder.Method("Place", &Gadget::Place, automation::Fields<Order>(2, {{"item", &Order::item}}));
   builder.Method("Peek", &Gadget::Peek,
                  automation::Fields<Order>(1, {{"item", &Order::item, automation::ByRef}}));
+  CurrentEnv().SetLog(nullptr);
   EXPECT_TRUE(builder.Release().members.empty());
+  EXPECT_EQ(log->Entries().size(), 2u);
   int probes = 0;
   for (const std::string& problem : automation::RegistrationProblems()) {
     probes += problem.rfind("StructProbe", 0) == 0;
