@@ -7,7 +7,7 @@ namespace mervox::locations {
 namespace {
 
 std::string QuotedTrimmed(const std::string& value, bool upper) {
-  std::string quoted = "'" + general::SqlQuote(text::Trim(value)) + "'";
+  std::string quoted = general::SqlLiteral(text::Trim(value));
   return upper ? text::UCase(quoted) : quoted;
 }
 

@@ -42,7 +42,7 @@ void MailMerge::RemoteHostIP(const std::string& IPAddress) {
 }
 
 void MailMerge::Connection(const std::string& connectionString) {
-  CurrentPageContext().ConnectionString = connectionString;
+  CopyConnectionString(connectionString);
 }
 
 void MailMerge::TextID(int32_t TxtID) { CurrentPageContext().TextSetId = TxtID; }

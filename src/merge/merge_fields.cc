@@ -3,15 +3,12 @@
 #include <string>
 
 #include "common/debug_error_capture.h"
-#include "merge/merge_internal.h"
 #include "mervox/mail_merge.h"
+#include "mervox/page_context.h"
 #include "mervox/text.h"
 
 namespace mervox {
 namespace {
-
-using merge_internal::AdoptConnectionString;
-using merge_internal::OpenContextConnection;
 
 // The fields of a group with one more column (description or SQL), in
 // description order.

@@ -5,8 +5,8 @@
 
 #include "common/debug_error_capture.h"
 #include "common/ref_list.h"
-#include "merge/merge_internal.h"
 #include "mervox/mail_merge.h"
+#include "mervox/page_context.h"
 #include "mervox/text.h"
 
 namespace mervox {
@@ -34,14 +34,14 @@ std::string MailMerge::GetEmailAddresses(const std::string& emailRefs,
       LastError = kNoEmailRefs;
       return;
     }
-    merge_internal::AdoptConnectionString(connectionString);
+    AdoptConnectionString(connectionString);
     sql =
         "SELECT o.company_name, i.forenames, i.surname, e.email_address FROM email e "
         "LEFT JOIN individual i ON i.individual_ref = e.individual_ref "
         "LEFT JOIN organisation o ON o.organisation_ref = e.organisation_ref "
         "WHERE e.email_ref IN (" +
         RefListSql(*refs) + ") ORDER BY isNull(NULLIF(i.surname, ''), o.company_name), e.email_ref";
-    db::Connection connection = merge_internal::OpenContextConnection();
+    db::Connection connection = OpenContextConnection();
     db::Recordset rows = connection.Execute(sql);
     for (; !rows.Eof(); rows.MoveNext()) {
       // A row without an address has no recipient; the others still come.
