@@ -28,7 +28,8 @@ class SaveTest : public LocationsTest {
   }
   // A post of exactly the stored values of SeedStored.
   static SaveForm StoredForm() {
-    return SaveForm{.EntityType = "INDIVIDUAL", .SysRef = 12,
+    return SaveForm{.EntityType = "INDIVIDUAL",
+                    .SysRef = 12,
                     .EntLocRef = 77,
                     .Differentiator = "Home",
                     .Address1 = "1 Road",
@@ -67,7 +68,8 @@ class MandatoryTest : public SaveTest, public ::testing::WithParamInterface<Mand
 TEST_P(MandatoryTest, ChecksTheDeclaredFields) {
   const MandatoryCase& c = GetParam();
   if (c.read_only) SetSetting("globalDisplayAsReadOnly", c.read_only);
-  SaveForm f{.EntityType = "INDIVIDUAL", .SysRef = 12,
+  SaveForm f{.EntityType = "INDIVIDUAL",
+             .SysRef = 12,
              .DisplayName = "d",
              .Differentiator = "x",
              .Address1 = "a",
@@ -133,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveTest, CheckOnlyWritesNothingButTrims) {
-  SaveForm f{.EntityType = "INDIVIDUAL", .SysRef = 12,
+  SaveForm f{.EntityType = "INDIVIDUAL",
+             .SysRef = 12,
              .DisplayName = "posted",
              .Address1 = "  1 Road ",
              .Town = " Leeds",
@@ -347,7 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SaveTest, EditSendsTheFixedStatements) {
   SeedStored();
   SetSetting("globalLocationUpdate_3", "1");
-  SaveForm f{.EntityType = "INDIVIDUAL", .SysRef = 12,
+  SaveForm f{.EntityType = "INDIVIDUAL",
+             .SysRef = 12,
              .EntLocRef = 77,
              .Differentiator = "Home",
              .Address1 = "10 O'Connell Street",
@@ -480,7 +484,11 @@ TEST_F(SaveTest, NewAddressWhoseMemberUpdateIsRefusedIsNotSaved) {
   RefuseUnless("member", "invoice_location IS NULL");
   Exec("INSERT INTO member (member_ref, individual_ref) VALUES (1, 12)");
   a_.SysDebug(true);
-  SaveForm f{.SysRef = 12, .Address1 = "1 Road", .Type = 3, .InvoiceAddress = true};
+  SaveForm f{.EntityType = "INDIVIDUAL",
+             .SysRef = 12,
+             .Address1 = "1 Road",
+             .Type = 3,
+             .InvoiceAddress = true};
   EXPECT_EQ(Save(a_, f), 0);
   EXPECT_TRUE(a_.LastError.ends_with("<br>Step: 5")) << a_.LastError;
   EXPECT_NE(a_.LastError.find("CHECK constraint failed"), std::string::npos) << a_.LastError;
