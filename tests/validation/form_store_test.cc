@@ -383,6 +383,35 @@ TEST_F(FormStoreTest, LockedBoxesCannotBeTickedOrChangedByAPost) {
   for (const Case& c : cases) EXPECT_EQ(Check(c.post), c.expected);
 }
 
+// A registration vouches only for the fields it lists. A newsletter form's ID
+// posted with an address form's fields passes a check under the newsletter's
+// number, since none of the address fields is registered there; under a number
+// of the address form's own it is not found.
+TEST_F(FormStoreTest, AFormIdOfOneKindOfFormDoesNotValidateAPostOfAnother) {
+  constexpr int32_t kAddressForm = 4711;
+  constexpr int32_t kNewsletterForm = 4712;
+  FormValidator address;
+  address.Securita(kAddressForm);
+  address.Hidden("SysRef", "SysRef", "12");
+  address.Hidden("LocRef", "LocRef", "77");
+  address.Commit();
+  FormValidator newsletter;
+  newsletter.Securita(kNewsletterForm);
+  newsletter.Hidden("MemberRef", "MemberRef", "5");
+  newsletter.Commit();
+
+  const Post cross = {
+      {"FormGuid", newsletter.sFormGuid}, {"MemberRef", "5"}, {"SysRef", "15"}, {"LocRef", "78"}};
+  EXPECT_EQ(Check(cross, kAddressForm), "FormGuid Not Found");
+  EXPECT_EQ(Check(cross, kNewsletterForm), "pass");  // why one number for all forms is unsafe
+  EXPECT_EQ(
+      Check({{"FormGuid", address.sFormGuid}, {"SysRef", "12"}, {"LocRef", "77"}}, kAddressForm),
+      "pass");
+  EXPECT_EQ(
+      Check({{"FormGuid", address.sFormGuid}, {"SysRef", "15"}, {"LocRef", "78"}}, kAddressForm),
+      "LocRef 78 (single)");  // rows are checked in name order
+}
+
 TEST_F(FormStoreTest, ClearDataPurgesByCalendarDay) {
   auto commit_at = [&](Date when) {
     clock_.Set(when);
