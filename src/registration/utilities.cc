@@ -1,8 +1,11 @@
 // The small utility classes of the shared services, members in interface order.
 #include "mervox/automation/registry.h"
 #include "mervox/cipher.h"
+#include "mervox/codes.h"
 #include "mervox/dll_info.h"
 #include "mervox/ini_prefs.h"
+#include "mervox/order_number.h"
+#include "mervox/reg_ex.h"
 
 MERVOX_REGISTER_CLASS(decrypt) {
   using mervox::decrypt;
@@ -37,4 +40,24 @@ MERVOX_REGISTER_CLASS(dllInfo) {
   cls.Factory([] { return std::make_shared<dllInfo>(); });
   cls.Method("VersionInfo", &dllInfo::VersionInfo, {Arg("sObject")});
   cls.Method("DllPath", &dllInfo::DllPath, {Arg("sObject")});
+}
+
+MERVOX_REGISTER_CLASS(orderNumber) {
+  using mervox::orderNumber;
+  cls.Factory([] { return std::make_shared<orderNumber>(); });
+  cls.Method("GetOrderId", &orderNumber::GetOrderId);
+}
+
+MERVOX_REGISTER_CLASS(RegEx) {
+  using mervox::RegEx;
+  cls.Factory([] { return std::make_shared<RegEx>(); });
+  cls.Method("TestRegExp", &RegEx::TestRegExp, {Arg("sPattern"), Arg("sCheckMe")});
+}
+
+MERVOX_REGISTER_CLASS(Codes) {
+  using mervox::Codes;
+  cls.Factory([] { return std::make_shared<Codes>(); });
+  cls.Method("GetCodes", &Codes::GetCodes);
+  cls.Method("modCode", &Codes::modCode, {Arg("code")});
+  cls.Method("GetNewCodes", &Codes::GetNewCodes);
 }

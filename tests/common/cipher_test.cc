@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "mervox/automation/registry.h"

@@ -61,7 +61,8 @@ TEST(VersionReaderTest, FilesOnDisk) {
   const std::string pe = dir.File("widget.dll"), elf = dir.File("libwidget.so");
   std::ofstream(pe, std::ios::binary)
       << PeFile(VersionResource({{0x0809, 0x04E4}}, {{0x0809, 0x04E4, "5.6.7.8"}}));
-  std::ofstream(elf, std::ios::binary) << ElfWithNote("mervox", kVersionNoteType, std::string("2.5.0\0x", 7));
+  std::ofstream(elf, std::ios::binary)
+      << ElfWithNote("mervox", kVersionNoteType, std::string("2.5.0\0x", 7));
   std::ofstream(dir.File("text.txt")) << "not a binary";
   EXPECT_EQ(FileVersion(pe), "5.6.7.8");
   EXPECT_EQ(FileVersion(elf), "2.5.0");
