@@ -2,6 +2,7 @@
 //   Dictionary    - the scripting dictionary: case-sensitive text keys, insertion order.
 //   Collection    - the keyed collection: positions 1..Count, optional case-insensitive
 //                   text keys; a number is always a position, a text always a key.
+//   Enumerator    - walks a snapshot of a collection's items in position order.
 //   AppDictionary - the site's application dictionary, which the library only reads.
 // All three are automation objects (they can travel in a Variant). Not thread-safe:
 // one thread uses an instance at a time.
@@ -39,11 +40,14 @@ class Dictionary : public Object {
   std::vector<std::pair<std::string, Variant>> entries_;
 };
 
+class Enumerator;
+
 class Collection : public Object {
  public:
   std::string_view ClassName() const override { return "Collection"; }
 
-  // key "" means no key. A duplicate key (without regard to case) fails with 457.
+  // Appends item at position Count + 1. key "" means no key. A duplicate key
+  // (without regard to case) fails with 457 and adds nothing.
   void Add(Variant item, const std::string& key = "");
   int32_t Count() const;
   // Position 1..Count (9 otherwise).
@@ -51,18 +55,57 @@ class Collection : public Object {
   // Key without regard to case (5 when missing).
   const Variant& Item(const std::string& key) const;
   const Variant& Item(const char* key) const { return Item(std::string(key)); }
-  // A Variant index: a number is a position, a text a key; anything else 13.
+  // A Variant index: a number (Integer, Long, Double) is a position, a text a
+  // key, even a text of digits ("5" is a key, never position 5); anything else 13.
   const Variant& Item(const Variant& index) const;
+  // The object held at index as class T: nullptr when the item is not a T.
+  // Lookup errors as Item(index).
+  template <typename T>
+  std::shared_ptr<T> ItemAs(const Variant& index) const {
+    return Item(index).ObjectAs<T>();
+  }
   bool Exists(const std::string& key) const;
+  // Whether Item(index) would find an item; never raises (a wrong index type,
+  // a missing key and a position out of range all answer false).
+  bool Contains(const Variant& index) const;
+  // Removes the item and closes the gap; errors as Item.
   void Remove(int32_t position);
   void Remove(const std::string& key);
+  void Remove(const char* key) { Remove(std::string(key)); }
+  void Remove(const Variant& index);
   // Enumeration in position order.
   std::vector<Variant>::const_iterator begin() const { return items_.begin(); }
   std::vector<Variant>::const_iterator end() const { return items_.end(); }
+  // An enumerator over the items as they stand now.
+  std::shared_ptr<Enumerator> NewEnum() const;
+
+ private:
+  // The 0-based slot of index, or -1 with *error set to the number Item raises.
+  int64_t Slot(const Variant& index, int32_t* error) const;
+
+  std::vector<Variant> items_;
+  std::vector<std::string> keys_;  // parallel to items_; "" when none
+};
+
+// The enumerator that a collection hands out: the items of the moment it was
+// made, in position order, unaffected by later changes to the collection.
+class Enumerator : public Object {
+ public:
+  explicit Enumerator(std::vector<Variant> items) : items_(std::move(items)) {}
+  std::string_view ClassName() const override { return "Enumerator"; }
+
+  // The next item, or Empty once every item has been yielded.
+  Variant Next();
+  // Passes over count items; false when fewer were left (the end is then reached).
+  bool Skip(int32_t count);
+  // Back to the first item.
+  void Reset();
+  // A second enumerator at the same place.
+  std::shared_ptr<Enumerator> Clone() const;
 
  private:
   std::vector<Variant> items_;
-  std::vector<std::string> keys_;  // parallel to items_; "" when none
+  size_t next_ = 0;
 };
 
 // What the library needs of the site's application dictionary.

@@ -140,6 +140,12 @@ Currency CCur(const Variant& v);
 bool IsNumeric(const Variant& v);
 // IsDate: as VB: True for Date values and for texts that CDate reads as dates (not for numbers).
 bool IsDate(const Variant& v);
+// Whether text is a date in one of the regional forms the site's pages write, day
+// first: "d/m/yyyy", "d-m-yyyy", "d.m.yyyy", "yyyy-mm-dd" and "d mmm yyyy" (English
+// month abbreviations, any case), each optionally followed by blanks and "hh:mm" or
+// "hh:mm:ss"; blanks around the text are ignored. Two-digit years, times alone and
+// days that do not exist (31/02/2024) are no dates. On true, *out (if given) is the date.
+bool RecognizeDate(std::string_view text, Date* out = nullptr);
 
 // Date parts and building, all in the local calendar without time zones.
 Date MakeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,

@@ -36,7 +36,8 @@ ObjectPtr CreateObject(std::string_view progid) {
 const Callable& Resolve(const Object* obj, std::string_view name, InvokeKind kind) {
   if (!obj) Raise(kErrObjectNotSet);
   const ClassInfo* info = ClassOf(*obj);
-  const MemberInfo* member = info ? info->Find(name) : nullptr;
+  if (info && name.empty()) name = info->default_member;
+  const MemberInfo* member = info && !name.empty() ? info->Find(name) : nullptr;
   if (!member) Raise(kErrNoSuchMember);
   switch (kind) {
     case InvokeKind::kMethod:
@@ -100,6 +101,17 @@ Variant Invoke(const ObjectPtr& obj, std::string_view name, InvokeKind kind,
 Variant InvokeFunction(std::string_view module_name, std::string_view function,
                        std::vector<Variant>& args) {
   return Call(ResolveFunction(module_name, function), nullptr, args);
+}
+
+Variant ValueOf(const Variant& v) {
+  Variant value = v;
+  // A default member may answer another object; a cycle of them ends here.
+  for (int depth = 0; value.IsObject(); ++depth) {
+    if (depth == 16) Raise(kErrNoSuchMember);
+    ObjectPtr obj = value.AsObject();
+    value = Invoke(obj, "", InvokeKind::kGet);
+  }
+  return value;
 }
 
 bool HasMember(const Object& obj, std::string_view name) {

@@ -89,43 +89,91 @@ void Collection::Add(Variant item, const std::string& key) {
 
 int32_t Collection::Count() const { return static_cast<int32_t>(items_.size()); }
 
-const Variant& Collection::Item(int32_t position) const {
-  if (position < 1 || position > Count()) Raise(kErrOutOfRange);
-  return items_[static_cast<size_t>(position - 1)];
-}
-
-const Variant& Collection::Item(const std::string& key) const {
-  int64_t i = KeyIndex(keys_, key);
-  if (i < 0) Raise(kErrInvalidArgument);
-  return items_[static_cast<size_t>(i)];
-}
-
-const Variant& Collection::Item(const Variant& index) const {
+int64_t Collection::Slot(const Variant& index, int32_t* error) const {
   switch (index.type()) {
     case VarType::Integer:
     case VarType::Long:
-    case VarType::Double:
-      return Item(CLng(index));
-    case VarType::String:
-      return Item(index.AsString());
+    case VarType::Double: {
+      int32_t position = 0;
+      try {
+        position = CLng(index);
+      } catch (const AutomationError& e) {
+        *error = e.number();  // a Double beyond the Long range
+        return -1;
+      }
+      if (position < 1 || position > Count()) {
+        *error = kErrOutOfRange;
+        return -1;
+      }
+      return position - 1;
+    }
+    case VarType::String: {
+      int64_t i = KeyIndex(keys_, index.AsString());
+      if (i < 0) *error = kErrInvalidArgument;
+      return i;
+    }
     default:
-      Raise(kErrTypeMismatch);
+      *error = kErrTypeMismatch;
+      return -1;
   }
+}
+
+const Variant& Collection::Item(int32_t position) const { return Item(Variant(position)); }
+
+const Variant& Collection::Item(const std::string& key) const { return Item(Variant(key)); }
+
+const Variant& Collection::Item(const Variant& index) const {
+  int32_t error = 0;
+  int64_t i = Slot(index, &error);
+  if (i < 0) Raise(error);
+  return items_[static_cast<size_t>(i)];
 }
 
 bool Collection::Exists(const std::string& key) const { return KeyIndex(keys_, key) >= 0; }
 
-void Collection::Remove(int32_t position) {
-  if (position < 1 || position > Count()) Raise(kErrOutOfRange);
-  items_.erase(items_.begin() + (position - 1));
-  keys_.erase(keys_.begin() + (position - 1));
+bool Collection::Contains(const Variant& index) const {
+  int32_t error = 0;
+  return Slot(index, &error) >= 0;
 }
 
-void Collection::Remove(const std::string& key) {
-  int64_t i = KeyIndex(keys_, key);
-  if (i < 0) Raise(kErrInvalidArgument);
+void Collection::Remove(int32_t position) { Remove(Variant(position)); }
+
+void Collection::Remove(const std::string& key) { Remove(Variant(key)); }
+
+void Collection::Remove(const Variant& index) {
+  int32_t error = 0;
+  int64_t i = Slot(index, &error);
+  if (i < 0) Raise(error);
   items_.erase(items_.begin() + i);
   keys_.erase(keys_.begin() + i);
+}
+
+std::shared_ptr<Enumerator> Collection::NewEnum() const {
+  return std::make_shared<Enumerator>(items_);
+}
+
+// --- Enumerator -----------------------------------------------------------
+
+Variant Enumerator::Next() {
+  if (next_ >= items_.size()) return Variant();
+  return items_[next_++];
+}
+
+bool Enumerator::Skip(int32_t count) {
+  if (count < 0) Raise(kErrInvalidArgument);
+  size_t left = items_.size() - next_;
+  if (static_cast<size_t>(count) > left) {
+    next_ = items_.size();
+    return false;
+  }
+  next_ += static_cast<size_t>(count);
+  return true;
+}
+
+void Enumerator::Reset() { next_ = 0; }
+
+std::shared_ptr<Enumerator> Enumerator::Clone() const {
+  return std::make_shared<Enumerator>(*this);
 }
 
 // --- MemoryAppDictionary --------------------------------------------------

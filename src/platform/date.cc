@@ -158,7 +158,48 @@ bool ValidDay(int year, int month, int day) {
          day <= DaysInMonth(year, month);
 }
 
+// "Jan".."Dec" in any case, nothing longer or shorter; 0 otherwise.
+int MonthFromAbbreviation(std::string_view name) {
+  return name.size() == 3 ? MonthFromName(name) : 0;
+}
+
 }  // namespace
+
+bool RecognizeDate(std::string_view text, Date* out) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+
+  for (int form = 0; form < 3; ++form) {
+    Scanner sc(text);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    bool read = false;
+    if (form == 0) {  // d/m/yyyy, d-m-yyyy, d.m.yyyy: the same separator twice
+      if (sc.Number(1, 2, d)) {
+        for (char sep : {'/', '-', '.'}) {
+          if (sc.Char(sep)) {
+            read = sc.Number(1, 2, mo) && sc.Char(sep) && sc.Number(4, 4, y);
+            break;
+          }
+        }
+      }
+    } else if (form == 1) {  // yyyy-mm-dd
+      read = sc.Number(4, 4, y) && sc.Char('-') && sc.Number(1, 2, mo) && sc.Char('-') &&
+             sc.Number(1, 2, d);
+    } else {  // d mmm yyyy
+      read = sc.Number(1, 2, d) && sc.Spaces() && (mo = MonthFromAbbreviation(sc.Letters())) != 0 &&
+             sc.Spaces() && sc.Number(4, 4, y);
+    }
+    // Then the end, or blanks and hh:mm[:ss]; "20245" is no year of four digits.
+    if (!read ||
+        (!sc.AtEnd() && !(sc.Spaces() && ReadTime(sc, false, h, mi, sec, ms) && sc.AtEnd()))) {
+      continue;
+    }
+    if (!ValidDay(y, mo, d)) return false;
+    if (out) *out = MakeDate(y, mo, d, h, mi, sec);
+    return true;
+  }
+  return false;
+}
 
 Date MakeDate(int year, int month, int day, int hour, int minute, int second, int millisecond) {
   int64_t m0 = static_cast<int64_t>(month) - 1;

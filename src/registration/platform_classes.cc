@@ -1,6 +1,7 @@
-// Member tables of the platform's own objects (dictionaries, collection, request),
-// so that a script can use such an object once it holds one. None is creatable
-// by ProgID: the site or a method of the library hands them out.
+// Member tables of the platform's own objects (dictionaries, collection and its
+// enumerator, request), so that a script can use such an object once it holds
+// one. None is creatable by ProgID: the site or a method of the library hands
+// them out.
 #include "mervox/automation/registry.h"
 #include "mervox/collections.h"
 #include "mervox/web/scripting_context.h"
@@ -22,15 +23,17 @@ MERVOX_REGISTER_CLASS(Collection) {
   cls.Getter("Count", &Collection::Count);
   cls.Method("Item", [](const Collection& c, const Variant& index) { return c.Item(index); },
              {Arg("Index")});
-  cls.Method("Remove",
-             [](Collection& c, const Variant& index) {
-               if (index.IsString()) {
-                 c.Remove(index.AsString());
-               } else {
-                 c.Remove(mervox::CLng(index));
-               }
-             },
+  cls.Method("Remove", [](Collection& c, const Variant& index) { c.Remove(index); },
              {Arg("Index")});
+  cls.DefaultMember("Item");
+}
+
+MERVOX_REGISTER_CLASS(Enumerator) {
+  using mervox::Enumerator;
+  cls.Method("Next", &Enumerator::Next);
+  cls.Method("Skip", &Enumerator::Skip, {Arg("celt")});
+  cls.Method("Reset", &Enumerator::Reset);
+  cls.Method("Clone", &Enumerator::Clone);
 }
 
 MERVOX_REGISTER_CLASS(AppDictionary) {

@@ -25,11 +25,12 @@ TEST_F(ProcedureTest, InsertReturnsTheNewKeyAndReadsBack) {
       "usp_insertNewPageInstance", {Long("@ReportRef", 1), Text("@PageName", "North"),
                                     Int("@PageReportRef", 2), Text("@ContextUser", "anne")});
   ASSERT_EQ(inserted.return_value.type(), VarType::Long);
-  EXPECT_EQ(inserted.return_value.AsLong(), 2);
+  int32_t key = inserted.return_value.AsLong();
+  EXPECT_GT(key, 1);  // after the demo page instances
   EXPECT_FALSE(inserted.rows.HasColumns());
 
   ProcedureResult page = c_.CallProcedure("usp_getReportPageInstanceFromRptPgInstanceRef",
-                                          {Long("@PageInstanceRef", 2)});
+                                          {Long("@PageInstanceRef", key)});
   ASSERT_FALSE(page.rows.Eof());
   EXPECT_EQ(page.rows.Field("Report_REF"), Variant(int32_t{1}));
   EXPECT_EQ(page.rows.Field("pagename"), Variant("North"));

@@ -105,6 +105,7 @@ struct ClassInfo {
   std::string name;                    // "address"; the ProgID is "mervox170100." + name
   std::function<ObjectPtr()> factory;  // empty: not creatable by ProgID
   std::vector<MemberInfo> members;     // type-library order
+  std::string default_member;          // the member an empty name reaches ("" when none)
 
   // The member of that name (any case), or nullptr.
   const MemberInfo* Find(std::string_view member) const;

@@ -17,6 +17,7 @@
 //     cls.Putter("Securita", &X::SetSecurita);
 //     cls.Method("List", &X::List, {Arg("a"), Arg("b").Default(Variant(int32_t{0}))});
 //     cls.NotImplemented("BuildUser", 12);              // raises "not implemented yet"
+//     cls.DefaultMember("Item");                        // what obj(1) and obj's value reach
 //     // A member taking one argument struct: its parameters are fields of it.
 //     cls.Method("Insert", &X::Insert, Fields<InsertArgs>(1, {{"ownerRef", &InsertArgs::Owner},
 //                                                             {"Main", &InsertArgs::Main,
@@ -65,8 +66,8 @@ std::vector<std::string> ModuleNames();
 
 // The callable that obj.name reaches with kind. kGet falls back to a method and
 // kMethod to a property get (VB reads a function without parentheses and calls a
-// property with them); kPut needs a put. Nothing -> 91; no such member or no
-// such kind -> 438.
+// property with them); kPut needs a put. An empty name is the class's default
+// member. Nothing -> 91; no such member or no such kind -> 438.
 const Callable& Resolve(const Object* obj, std::string_view name, InvokeKind kind);
 // The module function of that name; unknown module or function -> 438.
 const Callable& ResolveFunction(std::string_view module_name, std::string_view function);
@@ -85,6 +86,11 @@ Variant Invoke(const ObjectPtr& obj, std::string_view name, InvokeKind kind,
 // ResolveFunction + Call on a module.
 Variant InvokeFunction(std::string_view module_name, std::string_view function,
                        std::vector<Variant>& args);
+
+// The value of v as a value context sees it: v itself unless it is an object,
+// else the value of the object's default member read without arguments (again
+// when that is an object). Nothing -> 91; a class without default member -> 438.
+Variant ValueOf(const Variant& v);
 
 // Whether the object's class has a member of that name (any kind).
 bool HasMember(const Object& obj, std::string_view name);
@@ -165,6 +171,8 @@ class ClassBuilder {
       Add(name, InvokeKind::kPut, detail::BindFieldPut<C>(field), {Arg("value")});
     }
   }
+  // Names the default member (reached by an empty member name and by ValueOf).
+  void DefaultMember(std::string_view name) { info_.default_member = std::string(name); }
   // A method that exists in the interface but is not built yet.
   void NotImplemented(std::string_view name, std::vector<Arg> args) {
     Callable c = detail::NotImplementedCallable(info_.name, name);

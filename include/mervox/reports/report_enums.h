@@ -1,0 +1,37 @@
+// The three enumerations of the report classes (32-bit values). The classes
+// store and pass these values without checking them against the lists; only
+// rpdtUnknown (a new parameter's type), rsRepStatusUnknown (a report reset
+// before loading) and the two date types (which add date parts to the render
+// address) steer behaviour.
+#pragma once
+
+#include <cstdint>
+
+namespace mervox {
+
+enum ReportParameterDataType : int32_t {
+  rpdtNumber = 1,
+  rpdtDateTime = 2,
+  rpdtText = 3,
+  rpdtBoolean = 4,
+  rpdtCurrency = 5,
+  rpdtDate = 6,
+  rpdtUnknown = 7,
+  rpdtSQL = 8,
+};
+
+enum ReportPageInstanceStatus : int32_t {
+  rpisActive = 1,
+  rpisPaused = 2,
+  rpisDeleted = 3,
+  rpisNotConfigured = 4,
+};
+
+enum ReportStatusEnum : int32_t {
+  rsRepStatusActive = 1,
+  rsRepStatusPaused = 2,
+  rsRepStatusDeleted = 3,
+  rsRepStatusUnknown = 99,
+};
+
+}  // namespace mervox

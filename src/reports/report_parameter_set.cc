@@ -1,0 +1,164 @@
+// ReportParameterSet: load, add, save, and the set connection of the page context.
+#include "mervox/reports/report_parameter_set.h"
+
+#include "mervox/general.h"
+#include "reports/procedure_call.h"
+
+namespace mervox {
+namespace {
+
+using reports::ProcedureCommand;
+using reports::ReadFlag;
+using reports::ReadLong;
+using reports::ReadReference;
+using reports::ReadText;
+
+// Puts a new open connection into PageContext.ParameterSetConnection and closes
+// and empties the slot again when it ends, however the load or add ends.
+class SetConnectionScope {
+ public:
+  SetConnectionScope() {
+    CurrentPageContext().ParameterSetConnection.reset();
+    CurrentPageContext().ParameterSetConnection =
+        std::make_shared<db::Connection>(reports::OpenOwnConnection());
+  }
+  ~SetConnectionScope() {
+    std::shared_ptr<db::Connection> connection;
+    connection.swap(CurrentPageContext().ParameterSetConnection);
+    if (connection) connection->Close();
+  }
+  SetConnectionScope(const SetConnectionScope&) = delete;
+  SetConnectionScope& operator=(const SetConnectionScope&) = delete;
+};
+
+}  // namespace
+
+int16_t ReportParameterSet::ParameterCount() const { return CInt(Variant(parameters_.Count())); }
+
+std::shared_ptr<ReportParameter> ReportParameterSet::Item(const Variant& vIndex) const {
+  return parameters_.ItemAs<ReportParameter>(vIndex);
+}
+
+void ReportParameterSet::LoadReportParameters(int16_t theReportPageInstanceRef,
+                                              int16_t theReportRef,
+                                              const std::string& theUserContext) {
+  SetConnectionScope scope;
+  db::Connection& connection = *CurrentPageContext().ParameterSetConnection;
+  ClearReportParameters();
+  user_context_ = theUserContext;
+  page_instance_ref_ = theReportPageInstanceRef;
+
+  // Every definition of the report with its default value ...
+  db::Recordset defaults = ProcedureCommand("usp_getReportDefRefsFromReportRef")
+                               .Integer("ReportRef", theReportRef)
+                               .Run(connection)
+                               .rows;
+  while (!defaults.Eof()) {
+    privAddParameter(ReadReference(defaults, "ReportParameterDefinition_REF"), false,
+                     ReadText(defaults, "ParameterName"), defaults.Field("ParameterDefaultValue"),
+                     ReadText(defaults, "ParameterPrompt"),
+                     ReadLong(defaults, "ParameterValueType"), 0, false);
+    defaults.MoveNext();
+  }
+  // ... then the saved rows, each replacing its definition's parameter at the end.
+  db::Recordset saved = ProcedureCommand("usp_getReportParameterPropsFromPageInstanceRef")
+                            .Integer("PageInstanceRef", page_instance_ref_)
+                            .Run(connection)
+                            .rows;
+  while (!saved.Eof()) {
+    privAddParameter(ReadReference(saved, "ReportParameterDefinition_REF"),
+                     ReadFlag(saved, "rpParameterUserDefined"), ReadText(saved, "rpParametername"),
+                     saved.Field("rpparametervalue"), ReadText(saved, "ParameterPrompt"),
+                     ReadLong(saved, "rpparameterValueType"),
+                     ReadReference(saved, "reportparameter_REF"),
+                     ReadFlag(saved, "parameterpublic"));
+    saved.MoveNext();
+  }
+}
+
+void ReportParameterSet::AddParameter(int16_t theParameterDefRef, bool theParameterUserDefined,
+                                      const std::string& theParameterName,
+                                      const Variant& theParameterValue,
+                                      const std::string& theParameterPrompt,
+                                      int32_t theParameterDataType, int16_t theParameterRef,
+                                      bool theParameterPublic) {
+  SetConnectionScope scope;
+  privAddParameter(theParameterDefRef, theParameterUserDefined, theParameterName, theParameterValue,
+                   theParameterPrompt, theParameterDataType, theParameterRef, theParameterPublic);
+}
+
+void ReportParameterSet::privAddParameter(int16_t theParameterDefRef, bool theParameterUserDefined,
+                                          const std::string& theParameterName,
+                                          const Variant& theParameterValue,
+                                          const std::string& theParameterPrompt,
+                                          int32_t theParameterDataType, int16_t theParameterRef,
+                                          bool theParameterPublic) {
+  // Outside a load or an add there is no set connection: the closed one refuses.
+  std::shared_ptr<db::Connection> set_connection = CurrentPageContext().ParameterSetConnection;
+  db::Connection closed;
+  db::Connection& connection = set_connection ? *set_connection : closed;
+  db::Recordset definition = ProcedureCommand("usp_getReportDefParamPropsFromReportDefRef")
+                                 .Integer("ParameterDefinitionRef", theParameterDefRef)
+                                 .Run(connection)
+                                 .rows;
+
+  // Everything that can fail comes before the old parameter is removed.
+  auto parameter = std::make_shared<ReportParameter>();
+  parameter->ParameterRef = theParameterRef;
+  parameter->ParameterDefinitionRef = theParameterDefRef;
+  parameter->ParameterUserDefined = theParameterUserDefined;
+  parameter->SetParameterName(theParameterName);
+  parameter->SetParameterValue(theParameterValue);
+  parameter->SetParameterPrompt(theParameterPrompt);
+  parameter->ParameterDataType = theParameterDataType;
+  parameter->SetParameterDefName(ReadText(definition, "ParameterName"));
+  parameter->ParameterDefPassName = ReadText(definition, "ParameterPassName");
+  parameter->ParameterDefDefaultValue = ReadText(definition, "ParameterDefaultValue");
+  parameter->ParameterDefValueType = ReadLong(definition, "ParameterValueType");
+  parameter->ParameterDefOrder = ReadReference(definition, "ParameterOrder");
+  parameter->SetParameterDefPrompt(ReadText(definition, "ParameterPrompt"));
+  parameter->SetParameterUserContext(user_context_);
+  parameter->ParameterPublic = theParameterPublic;
+
+  std::string key = reports::KeyOf(theParameterDefRef);
+  if (CheckParameterExists(Variant(key))) parameters_.Remove(key);
+  parameters_.Add(Variant(parameter), key);
+}
+
+void ReportParameterSet::SaveReportParameters() {
+  db::Connection connection = reports::OpenOwnConnection();
+  Helper quote;
+  std::string user_context = quote.returnDisplayFriendlyStringFromSQL(user_context_);
+  int16_t count = ParameterCount();
+  for (int32_t i = 1; i <= count; ++i) {
+    std::shared_ptr<ReportParameter> p = Item(Variant(i));
+    std::string value = CStr(p->ParameterValue());  // 94 for a Null value
+    auto values = [&](ProcedureCommand& command) -> ProcedureCommand& {
+      return command.Text("ParameterName", p->ParameterName(), "ReportParameter.ParameterName")
+          .Text("ParameterValue", value, "ReportParameter.ParameterValue")
+          .Text("ParameterPrompt", p->ParameterPrompt(), "ReportParameter.ParameterPrompt")
+          .Boolean("ParameterUserDefined", p->ParameterUserDefined)
+          .Integer("ParameterValueType", p->ParameterDataType)
+          .Text("ParameterContextRef", user_context, "the parameter set's user context")
+          .Boolean("ParameterPublic", p->ParameterPublic);
+    };
+    if (p->ParameterRef == 0) {
+      ProcedureCommand insert("usp_insertNewReportParameter");
+      db::ProcedureResult inserted = values(insert).Run(connection);
+      p->ParameterRef = CInt(inserted.return_value);
+    } else {
+      ProcedureCommand update("usp_updateReportParameter");
+      update.Integer("ParameterRef", p->ParameterRef);
+      values(update).Run(connection);
+    }
+    ProcedureCommand("usp_updateXrefReportParamTable")
+        .Integer("ReportPageInstanceRef", page_instance_ref_)
+        .Integer("ReportParameterDefRef", p->ParameterDefinitionRef)
+        .Integer("ReportParameterRef", p->ParameterRef)
+        .Text("UserContext", user_context, "the parameter set's user context")
+        .Run(connection);
+  }
+  connection.Close();
+}
+
+}  // namespace mervox
