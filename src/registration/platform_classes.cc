@@ -25,6 +25,7 @@ MERVOX_REGISTER_CLASS(Collection) {
              {Arg("Index")});
   cls.Method("Remove", [](Collection& c, const Variant& index) { c.Remove(index); },
              {Arg("Index")});
+  cls.Getter("NewEnum", &Collection::NewEnum);
   cls.DefaultMember("Item");
 }
 

@@ -26,6 +26,10 @@ TEST(PlatformClassesTest, DictionaryAndCollection) {
   Invoke(coll, "Add", InvokeKind::kMethod, {Variant("second"), Variant("K")});
   EXPECT_EQ(Invoke(coll, "Item", InvokeKind::kMethod, {Variant(int32_t{1})}), Variant("first"));
   EXPECT_EQ(Invoke(coll, "Item", InvokeKind::kMethod, {Variant("k")}), Variant("second"));
+  // Item is the default member: an empty name reaches it.
+  EXPECT_EQ(Invoke(coll, "", InvokeKind::kGet, {Variant("K")}), Variant("second"));
+  Variant walker = Invoke(coll, "NewEnum", InvokeKind::kMethod);
+  EXPECT_EQ(Invoke(walker.AsObject(), "Next", InvokeKind::kMethod), Variant("first"));
   Invoke(coll, "Remove", InvokeKind::kMethod, {Variant("K")});
   Invoke(coll, "Remove", InvokeKind::kMethod, {Variant(int16_t{1})});
   EXPECT_EQ(Invoke(coll, "Count", InvokeKind::kGet), Variant(int32_t{0}));

@@ -74,6 +74,45 @@ TEST(CollectionTest, Errors) {
   EXPECT_AUTOMATION_ERROR(c.Remove("nope"), 5);
 }
 
+// Contains answers what Item would do without raising; Remove takes the same index.
+TEST(CollectionTest, VariantIndexForContainsAndRemove) {
+  Collection c;
+  c.Add("five", "5");
+  c.Add("two");
+  EXPECT_EQ(c.Item(Variant("5")), Variant("five"));
+  EXPECT_EQ(c.Item(Variant(int32_t{2})), Variant("two"));
+  EXPECT_TRUE(c.Contains(Variant("5")));
+  EXPECT_TRUE(c.Contains(Variant(int16_t{2})));
+  EXPECT_FALSE(c.Contains(Variant(int32_t{5})));  // no fifth item: the key "5" is no position
+  EXPECT_FALSE(c.Contains(Variant("2")));
+  EXPECT_FALSE(c.Contains(Variant(1e12)));  // beyond the Long range
+  EXPECT_FALSE(c.Contains(Variant()));
+  EXPECT_FALSE(c.Contains(Variant(true)));
+  EXPECT_AUTOMATION_ERROR(c.Remove(Variant(1e12)), 6);
+  EXPECT_AUTOMATION_ERROR(c.Remove(Variant()), 13);
+  c.Remove(Variant("5"));
+  EXPECT_EQ(c.Item(Variant(int32_t{1})), Variant("two"));
+}
+
+TEST(CollectionTest, EnumeratorWalksASnapshot) {
+  Collection c;
+  c.Add("a");
+  c.Add("b", "B");
+  c.Add("c");
+  std::shared_ptr<Enumerator> e = c.NewEnum();
+  c.Remove(1);  // the enumerator keeps what it was given
+  EXPECT_EQ(e->Next(), Variant("a"));
+  std::shared_ptr<Enumerator> copy = e->Clone();
+  EXPECT_TRUE(e->Skip(1));
+  EXPECT_EQ(e->Next(), Variant("c"));
+  EXPECT_TRUE(e->Next().IsEmpty());
+  EXPECT_EQ(copy->Next(), Variant("b"));
+  EXPECT_FALSE(copy->Skip(2));
+  EXPECT_TRUE(copy->Next().IsEmpty());
+  copy->Reset();
+  EXPECT_EQ(copy->Next(), Variant("a"));
+}
+
 TEST(MemoryAppDictionaryTest, SetReplacesOrAppends) {
   MemoryAppDictionary app;
   app.Set("Site", "one");

@@ -341,5 +341,44 @@ TEST(DateTest, CStrOfDateReadsBack) {
   }
 }
 
+// The regional forms that the site's date values take.
+TEST(DateTest, RecognizeDate) {
+  struct Case {
+    const char* text;
+    bool is_date;
+    Date date;
+  };
+  const Case kCases[] = {
+      {"5/3/2024", true, MakeDate(2024, 3, 5)},
+      {"05/03/2024", true, MakeDate(2024, 3, 5)},
+      {"5-3-2024", true, MakeDate(2024, 3, 5)},
+      {"5.3.2024", true, MakeDate(2024, 3, 5)},
+      {"2024-03-05", true, MakeDate(2024, 3, 5)},
+      {"5 Mar 2024", true, MakeDate(2024, 3, 5)},
+      {" 05 mar 2024 ", true, MakeDate(2024, 3, 5)},
+      {"29/02/2024 17:45", true, MakeDate(2024, 2, 29, 17, 45)},
+      {"2024-03-05 9:05:07", true, MakeDate(2024, 3, 5, 9, 5, 7)},
+      {"5 Dec 2024  23:59:59", true, MakeDate(2024, 12, 5, 23, 59, 59)},
+      {"5/3/24", false, {}},  // two-digit year
+      {"10:30", false, {}},   // a time alone
+      {"10:30:00", false, {}},
+      {"31/02/2024", false, {}},    // no such day
+      {"5/13/2024", false, {}},     // day first: no 13th month
+      {"5/3-2024", false, {}},      // mixed separators
+      {"5 March 2024", false, {}},  // abbreviations only
+      {"5/3/20245", false, {}},
+      {"5/3/2024 25:00", false, {}},
+      {"5/3/2024 10", false, {}},
+      {"2024-3-5x", false, {}},
+      {"", false, {}},
+      {"Tuesday", false, {}},
+  };
+  for (const Case& c : kCases) {
+    Date got{-1};
+    EXPECT_EQ(RecognizeDate(c.text, &got), c.is_date) << '"' << c.text << '"';
+    if (c.is_date) EXPECT_EQ(got, c.date) << '"' << c.text << '"';
+  }
+}
+
 }  // namespace
 }  // namespace mervox
