@@ -3,6 +3,7 @@
 #include "mervox/reports/report_page_instance.h"
 
 #include "reports/procedure_call.h"
+#include "reports/writer_unit.h"
 
 namespace mervox {
 namespace {
@@ -31,6 +32,7 @@ std::string ReportPageInstance::ReportPageUserContext() const {
 }
 
 void ReportPageInstance::SavePageInstance() {
+  reports::WriterUnit work;
   db::Connection connection = reports::OpenOwnConnection();
   // The fields may hold quotes doubled by an earlier save; send each text once doubled.
   std::string page_name = PageName();
@@ -43,9 +45,11 @@ void ReportPageInstance::SavePageInstance() {
             .Integer("PageReportRef", PageReportRef)
             .Text("ContextUser", user_context, "ReportPageInstance.ReportPageUserContext")
             .Run(connection);
+    reports::WriterUnit::RememberKey(*this, report_page_instance_ref_);
     report_page_instance_ref_ = CInt(inserted.return_value);
     // A set that was never loaded would write its cross-references under 0.
     if (parameter_set_->page_instance_ref_ == 0) {
+      reports::WriterUnit::RememberKey(*parameter_set_, parameter_set_->page_instance_ref_);
       parameter_set_->page_instance_ref_ = report_page_instance_ref_;
     }
   } else {
@@ -59,6 +63,7 @@ void ReportPageInstance::SavePageInstance() {
   }
   parameter_set_->SaveReportParameters();
   connection.Close();
+  work.Commit();
 }
 
 void ReportPageInstance::LoadPageInstance(int16_t thePageInstanceRef,

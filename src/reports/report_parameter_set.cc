@@ -3,6 +3,7 @@
 
 #include "mervox/general.h"
 #include "reports/procedure_call.h"
+#include "reports/writer_unit.h"
 
 namespace mervox {
 namespace {
@@ -126,6 +127,7 @@ void ReportParameterSet::privAddParameter(int16_t theParameterDefRef, bool thePa
 }
 
 void ReportParameterSet::SaveReportParameters() {
+  reports::WriterUnit work;
   db::Connection connection = reports::OpenOwnConnection();
   Helper quote;
   std::string user_context = quote.returnDisplayFriendlyStringFromSQL(user_context_);
@@ -145,6 +147,7 @@ void ReportParameterSet::SaveReportParameters() {
     if (p->ParameterRef == 0) {
       ProcedureCommand insert("usp_insertNewReportParameter");
       db::ProcedureResult inserted = values(insert).Run(connection);
+      reports::WriterUnit::RememberKey(*p, p->ParameterRef);
       p->ParameterRef = CInt(inserted.return_value);
     } else {
       ProcedureCommand update("usp_updateReportParameter");
@@ -159,6 +162,7 @@ void ReportParameterSet::SaveReportParameters() {
         .Run(connection);
   }
   connection.Close();
+  work.Commit();
 }
 
 }  // namespace mervox

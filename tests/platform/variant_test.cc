@@ -376,7 +376,9 @@ TEST(DateTest, RecognizeDate) {
   for (const Case& c : kCases) {
     Date got{-1};
     EXPECT_EQ(RecognizeDate(c.text, &got), c.is_date) << '"' << c.text << '"';
-    if (c.is_date) EXPECT_EQ(got, c.date) << '"' << c.text << '"';
+    if (c.is_date) {
+      EXPECT_EQ(got, c.date) << '"' << c.text << '"';
+    }
   }
 }
 

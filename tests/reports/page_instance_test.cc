@@ -113,5 +113,31 @@ TEST_F(PageInstanceTest, ATooLongNameIsRefusedNamingTheField) {
       "North (O''Brien''s list)");
 }
 
+// A failing save is one unit: no row stays, and the object keeps no key of a
+// row that was rolled back, so the next save inserts again.
+TEST_F(PageInstanceTest, FailedSaveWritesNothingAndKeepsNoKey) {
+  const std::string kCounts =
+      "SELECT (SELECT count(*) FROM report_page_instance), (SELECT count(*) FROM "
+      "report_parameter), (SELECT count(*) FROM report_page_parameter)";
+  const Rows before = Query(kCounts);
+  ReportPageInstance page;
+  page.ReportRef = 1;
+  page.SetPageName("Spring");
+  std::shared_ptr<ReportParameterSet> set = page.ParameterSet();
+  set->AddParameter(1, false, "From", Variant("01/04/2024"), "From", rpdtDate);
+  set->AddParameter(2, false, "Region", Variant(std::string(300, 'r')), "Region", rpdtText);
+  EXPECT_AUTOMATION_ERROR(page.SavePageInstance(), kErrInvalidArgument);
+  EXPECT_EQ(Query(kCounts), before);
+  EXPECT_EQ(page.ReportPageInstanceRef(), 0);
+  EXPECT_EQ(set->PageInstanceRef(), 0);
+  EXPECT_EQ(set->Item(Variant("1"))->ParameterRef, 0);
+
+  set->Item(Variant("2"))->SetParameterValue(Variant("West"));
+  EXPECT_EQ(SentBy([&] { page.SavePageInstance(); }).front(), "{call usp_insertNewPageInstance}");
+  EXPECT_EQ(Query("SELECT count(*) FROM report_page_parameter WHERE report_page_instance_ref = " +
+                  std::to_string(page.ReportPageInstanceRef())),
+            (Rows{{"2"}}));
+}
+
 }  // namespace
 }  // namespace mervox

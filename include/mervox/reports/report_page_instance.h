@@ -44,7 +44,8 @@ class ReportPageInstance : public Object {
 
   // Reference 0: inserts the row (PageReportStatus is not sent) and takes the
   // new key, which a set whose own page-instance reference is 0 takes too;
-  // otherwise updates the row. Then saves the parameter set. Texts go as
+  // otherwise updates the row. Then saves the parameter set. One unit of work:
+  // a failure writes nothing and leaves the keys as they were. Texts go as
   // quote(undo(text)); one over 255 characters once doubled raises 5 naming it.
   void SavePageInstance();
   // Reads the row of thePageInstanceRef (3021 when there is none, after

@@ -61,7 +61,8 @@ class ReportParameterSet : public Object {
   std::shared_ptr<ReportParameter> Item(const Variant& vIndex) const;
   // Inserts every parameter without a row (ParameterRef 0, which then takes the
   // new key) and updates the others, each followed by its cross-reference under
-  // the set's page-instance reference, on a connection of its own. Texts go as
+  // the set's page-instance reference: one unit of work, so a failure writes
+  // nothing and gives the parameters their keys of before. Texts go as
   // quote(undo(text)), so loading and saving again never grows the quotes; a
   // text over 255 characters once its quotes are doubled raises 5 naming it.
   void SaveReportParameters();
