@@ -1,17 +1,10 @@
 // Stored-procedure commands and column readers of the report classes.
 #include "reports/procedure_call.h"
 
-#include "mervox/general.h"
 #include "mervox/helper.h"
 #include "mervox/text.h"
 
 namespace mervox::reports {
-
-db::Connection OpenOwnConnection() {
-  db::Connection connection;
-  connection.Open(general::GetConnectionString());
-  return connection;
-}
 
 ProcedureCommand& ProcedureCommand::Integer(const char* name, int32_t value) {
   inputs_.push_back(db::Parameter{name, db::ParamType::Long, Variant(value)});

@@ -14,9 +14,6 @@
 
 namespace mervox::reports {
 
-// A connection of the operation's own on general::GetConnectionString().
-db::Connection OpenOwnConnection();
-
 class ProcedureCommand {
  public:
   // The text parameters' declared size, in characters.

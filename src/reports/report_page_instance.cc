@@ -2,6 +2,7 @@
 // run-time lists of key/value pairs.
 #include "mervox/reports/report_page_instance.h"
 
+#include "mervox/page_context.h"
 #include "reports/procedure_call.h"
 #include "reports/writer_unit.h"
 
@@ -33,7 +34,7 @@ std::string ReportPageInstance::ReportPageUserContext() const {
 
 void ReportPageInstance::SavePageInstance() {
   reports::WriterUnit work;
-  db::Connection connection = reports::OpenOwnConnection();
+  db::Connection connection = OpenContextConnection();
   // The fields may hold quotes doubled by an earlier save; send each text once doubled.
   std::string page_name = PageName();
   std::string user_context = ReportPageUserContext();
@@ -68,7 +69,7 @@ void ReportPageInstance::SavePageInstance() {
 
 void ReportPageInstance::LoadPageInstance(int16_t thePageInstanceRef,
                                           const std::string& theUserContext) {
-  db::Connection connection = reports::OpenOwnConnection();
+  db::Connection connection = OpenContextConnection();
   db::Recordset row = ProcedureCommand("usp_getReportPageInstanceFromRptPgInstanceRef")
                           .Integer("PageInstanceRef", thePageInstanceRef)
                           .Run(connection)

@@ -1,7 +1,7 @@
 // ReportParameterSet: load, add, save, and the set connection of the page context.
 #include "mervox/reports/report_parameter_set.h"
 
-#include "mervox/general.h"
+#include "mervox/page_context.h"
 #include "reports/procedure_call.h"
 #include "reports/writer_unit.h"
 
@@ -21,7 +21,7 @@ class SetConnectionScope {
   SetConnectionScope() {
     CurrentPageContext().ParameterSetConnection.reset();
     CurrentPageContext().ParameterSetConnection =
-        std::make_shared<db::Connection>(reports::OpenOwnConnection());
+        std::make_shared<db::Connection>(OpenContextConnection());
   }
   ~SetConnectionScope() {
     std::shared_ptr<db::Connection> connection;
@@ -128,7 +128,7 @@ void ReportParameterSet::privAddParameter(int16_t theParameterDefRef, bool thePa
 
 void ReportParameterSet::SaveReportParameters() {
   reports::WriterUnit work;
-  db::Connection connection = reports::OpenOwnConnection();
+  db::Connection connection = OpenContextConnection();
   Helper quote;
   std::string user_context = quote.returnDisplayFriendlyStringFromSQL(user_context_);
   int16_t count = ParameterCount();
