@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build-fuzz}" && pwd)
 seconds=${2:-60}
 status=0
-for target in dialect connection_string host variant_text; do
+for target in dialect connection_string host variant_text ini_document version_reader; do
   corpus="$build/fuzz/corpus/$target"
   artifacts="$build/fuzz/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"

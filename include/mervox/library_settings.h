@@ -25,7 +25,7 @@ inline constexpr char kSettingsSection[] = "mervox";
 // every week from 2000 to 2099.
 struct CodesConstants {
   int32_t multiplier = 127;  // times the year's last two digits
-  int32_t week_less = -11;  // GetCodes subtracts it from the week; GetNewCodes does not
+  int32_t week_less = -11;   // GetCodes subtracts it from the week; GetNewCodes does not
   // Start positions (1 = first character) of the four two-character slices of the
   // logarithm's text, in the order they are joined: "5,3,9,7".
   std::array<int32_t, 4> slices = {5, 3, 9, 7};
