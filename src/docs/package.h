@@ -1,0 +1,39 @@
+// Package: the parts of an Open Packaging (zip) file held in memory, in the
+// order the file had them. Read takes a whole file at once, so the file may
+// change or go afterwards; Write builds the new file beside the target and
+// renames it over the target, so a failed save leaves nothing half-written.
+// A Package is plain data used by one thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mervox::docs {
+
+class Package {
+ public:
+  // The parts of the zip file at path (folder entries left out). A missing
+  // file raises 53, an unreadable one (or a folder) 75, a file that is not a
+  // zip archive 321; the description names the file.
+  static Package Read(const std::string& path);
+
+  // The part's bytes, or nullptr when the package has no such part. Names are
+  // zip entry names ("word/document.xml"), compared exactly.
+  const std::string* Find(std::string_view name) const;
+  // Replaces or adds a part (a new one goes last).
+  void Set(std::string_view name, std::string bytes);
+  void Remove(std::string_view name);
+  std::vector<std::string> Names() const;
+
+  // Writes the package as a zip file at path, replacing an existing file. A
+  // folder at path, a missing folder or a failed write raise 75 (76 for a
+  // missing folder) and leave path as it was.
+  void Write(const std::string& path) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> parts_;
+};
+
+}  // namespace mervox::docs

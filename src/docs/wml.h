@@ -1,0 +1,82 @@
+// WordprocessingML helpers over pugixml nodes of a main document part: the
+// element names used, points between the children of a paragraph, paragraph
+// text, run making and paragraph splitting. Every function works on nodes of
+// one document and keeps the document well-formed WordprocessingML; none
+// removes a node unless it says so. No state.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace mervox::docs::wml {
+
+inline constexpr char kNamespace[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+// A place in a paragraph between two of its children (never inside a run):
+// before `before`, a child of `para`, or at the paragraph's end when empty.
+struct Point {
+  pugi::xml_node para;
+  pugi::xml_node before;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Whether node is an element of that qualified name ("w:p").
+inline bool Is(pugi::xml_node node, const char* name) {
+  return node.type() == pugi::node_element && std::string_view(node.name()) == name;
+}
+
+// The first child of para that is not its properties (empty when none).
+pugi::xml_node FirstContent(pugi::xml_node para);
+// The point at the start / end of para.
+inline Point StartOf(pugi::xml_node para) { return Point{para, FirstContent(para)}; }
+inline Point EndOf(pugi::xml_node para) { return Point{para, pugi::xml_node()}; }
+
+// The text of a node (paragraph, run, cell, table): text runs as written, a
+// tab as "\t", a line break as "\v", paragraphs ended by "\r" when
+// paragraph_marks; deleted text left out.
+std::string Text(pugi::xml_node node, bool paragraph_marks = false);
+// Whether node holds a run with anything but its properties (text, a tab, a
+// picture...), or is such a run.
+bool HasContent(pugi::xml_node node);
+// Whether anything with content stands in point's paragraph before it.
+bool ContentBefore(const Point& point);
+
+// The next / previous paragraph of the body in reading order (into tables
+// and out of them), empty when there is none.
+pugi::xml_node NextParagraph(pugi::xml_node node);
+pugi::xml_node PreviousParagraph(pugi::xml_node node);
+// The paragraph a node belongs to (itself when it is one), empty when none.
+pugi::xml_node EnclosingParagraph(pugi::xml_node node);
+
+// The run properties that new text at point takes: those of the run before
+// it in the paragraph, else of the run after it, else of the paragraph mark.
+// Empty when there are none.
+pugi::xml_node FormattingAt(const Point& point);
+
+// Inserts a run of text at point (before point.before) and returns it. "\t"
+// becomes a tab, "\v" a line break, "\f" a page break; other control
+// characters are left out. rpr (may be empty) is copied as its properties.
+pugi::xml_node InsertRun(const Point& point, std::string_view text, pugi::xml_node rpr);
+
+// Splits point's paragraph at point. SplitAfter keeps the first part in the
+// paragraph and moves the rest into a new paragraph after it, which takes the
+// paragraph mark (and so a section break); it returns the point at the start
+// of the new paragraph. SplitBefore moves the first part into a new paragraph
+// before it and returns that paragraph. Both copy the paragraph properties.
+Point SplitAfter(const Point& point);
+pugi::xml_node SplitBefore(const Point& point);
+
+// A new paragraph inserted before `before` in parent (appended when empty),
+// with a copy of the properties of model (may be empty), without a section
+// break unless keep_section.
+pugi::xml_node NewParagraph(pugi::xml_node parent, pugi::xml_node before, pugi::xml_node model,
+                            bool keep_section);
+
+// The child of parent named name, made when missing. It is placed before the
+// first child whose name is in later_siblings (a list of names separated by
+// blanks), else appended, so that the schema's order of children holds.
+pugi::xml_node Child(pugi::xml_node parent, const char* name, std::string_view later_siblings = "");
+
+}  // namespace mervox::docs::wml
