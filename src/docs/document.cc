@@ -64,7 +64,8 @@ std::string Serialize(const pugi::xml_document& xml) {
 // A relationship target as a part name, relative to the folder of the part
 // whose relationships name it ("" for the package root).
 std::string ResolvePart(const std::string& source_folder, const std::string& target) {
-  std::string joined = !target.empty() && target[0] == '/' ? target.substr(1) : source_folder + target;
+  std::string joined =
+      !target.empty() && target[0] == '/' ? target.substr(1) : source_folder + target;
   std::vector<std::string> segments;
   std::stringstream parts(joined);
   for (std::string segment; std::getline(parts, segment, '/');) {
@@ -154,7 +155,8 @@ std::unique_ptr<Document> Document::FromTemplate(const std::string& path) {
   if (Parse(main_rels, package.Find(RelsNameOf(doc->main_name_)))) {
     for (pugi::xml_node rel : main_rels.child("Relationships").children("Relationship")) {
       if (std::string_view(rel.attribute("Type").value()) == kSettingsRel) {
-        doc->settings_name_ = ResolvePart(FolderOf(doc->main_name_), rel.attribute("Target").value());
+        doc->settings_name_ =
+            ResolvePart(FolderOf(doc->main_name_), rel.attribute("Target").value());
         break;
       }
     }
@@ -168,7 +170,7 @@ std::unique_ptr<Document> Document::FromTemplate(const std::string& path) {
   pugi::xml_node body = doc->Body();
   pugi::xml_node first = body.child("w:p");
   if (!first) first = wml::NewParagraph(body, body.child("w:sectPr"), pugi::xml_node(), false);
-  doc->selection_.Set(wml::StartOf(first), wml::StartOf(first));
+  doc->selection_.SetRange(wml::StartOf(first), wml::StartOf(first));
   return doc;
 }
 
@@ -196,7 +198,8 @@ bool Document::BookmarkExists(std::string_view name) const {
 
 docs::Bookmark Document::Bookmark(std::string_view name) {
   pugi::xml_node start = name.empty() ? pugi::xml_node() : BookmarkStart(name);
-  if (!start) Fail(kErrInvalidArgument, "The document has no bookmark \"" + std::string(name) + "\"");
+  if (!start)
+    Fail(kErrInvalidArgument, "The document has no bookmark \"" + std::string(name) + "\"");
   return docs::Bookmark(this, start.attribute("w:name").value(), start.attribute("w:id").value());
 }
 
@@ -225,8 +228,9 @@ docs::Range Document::BookmarkRange(pugi::xml_node start) {
     }
     pugi::xml_node next = wml::NextParagraph(marker);
     if (!next) {
-      Fail(kErrInvalidArgument,
-           "The bookmark \"" + std::string(marker.attribute("w:name").value()) + "\" marks no text");
+      Fail(
+          kErrInvalidArgument,
+          "The bookmark \"" + std::string(marker.attribute("w:name").value()) + "\" marks no text");
     }
     return wml::StartOf(next);
   };
@@ -257,7 +261,7 @@ docs::Range Bookmark::Range() const {
 
 void Bookmark::Select() const {
   docs::Range range = Range();
-  document_->selection_.Set(range.start(), range.end());
+  document_->selection_.SetRange(range.start(), range.end());
 }
 
 // --- protection and saving ---------------------------------------------------

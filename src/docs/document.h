@@ -13,10 +13,9 @@
 // the edits made through it. Everything here belongs to one thread.
 #pragma once
 
-#include <pugixml.hpp>
-
 #include <cstdint>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,7 +138,8 @@ class Selection {
   // Collapses the selection to the end of the line that holds its end.
   void EndOf(Unit unit);
   // Breaks the paragraph at the selection's start; the selection grows to
-  // take in the new paragraph mark before it.
+  // take in the new paragraph mark before it (the text before the break
+  // stays out).
   void InsertParagraphBefore();
   // Inserts text at the selection's end (line breaks as in Range::SetText);
   // the selection grows to take in the new text.
@@ -153,13 +153,14 @@ class Selection {
   Table ConvertToTable(std::string_view separator);
 
   docs::Range Range() const;
+  // Selects from start to end, points of this document with start first.
+  void SetRange(wml::Point start, wml::Point end);
 
  private:
   friend class Document;
   friend class Bookmark;
   friend class Range;
   explicit Selection(Document* document);
-  void Set(wml::Point start, wml::Point end);
   void CheckCurrent() const;
 
   Document* document_;

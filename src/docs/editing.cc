@@ -106,13 +106,13 @@ void Range::CheckCurrent() const {
 std::string Range::Text() const {
   CheckCurrent();
   std::string out;
-  ForEachParagraph(start_, end_, [&](pugi::xml_node para, pugi::xml_node from,
-                                     pugi::xml_node until, bool) {
-    if (para != start_.para) out += '\r';
-    for (pugi::xml_node child = from; child && child != until; child = child.next_sibling()) {
-      out += wml::Text(child);
-    }
-  });
+  ForEachParagraph(
+      start_, end_, [&](pugi::xml_node para, pugi::xml_node from, pugi::xml_node until, bool) {
+        if (para != start_.para) out += '\r';
+        for (pugi::xml_node child = from; child && child != until; child = child.next_sibling()) {
+          out += wml::Text(child);
+        }
+      });
   return out;
 }
 
@@ -150,28 +150,29 @@ void Range::SetText(std::string_view text) {
 
 void Range::SetBold(bool bold) {
   CheckCurrent();
-  ForEachParagraph(start_, end_, [&](pugi::xml_node para, pugi::xml_node from,
-                                     pugi::xml_node until, bool whole) {
-    for (pugi::xml_node child = from; child && child != until; child = child.next_sibling()) {
-      ForEachRun(child, [&](pugi::xml_node run) { SetBoldOn(RunProperties(run), bold); });
-    }
-    if (whole) SetBoldOn(MarkProperties(para), bold);
-  });
+  ForEachParagraph(
+      start_, end_,
+      [&](pugi::xml_node para, pugi::xml_node from, pugi::xml_node until, bool whole) {
+        for (pugi::xml_node child = from; child && child != until; child = child.next_sibling()) {
+          ForEachRun(child, [&](pugi::xml_node run) { SetBoldOn(RunProperties(run), bold); });
+        }
+        if (whole) SetBoldOn(MarkProperties(para), bold);
+      });
 }
 
 bool Range::Bold() const {
   CheckCurrent();
   bool all = true, any = false;
-  ForEachParagraph(start_, end_, [&](pugi::xml_node, pugi::xml_node from, pugi::xml_node until,
-                                     bool) {
-    for (pugi::xml_node child = from; child && child != until; child = child.next_sibling()) {
-      ForEachRun(child, [&](pugi::xml_node run) {
-        if (!wml::HasContent(run)) return;
-        any = true;
-        all = all && IsBold(run.child("w:rPr"));
+  ForEachParagraph(
+      start_, end_, [&](pugi::xml_node, pugi::xml_node from, pugi::xml_node until, bool) {
+        for (pugi::xml_node child = from; child && child != until; child = child.next_sibling()) {
+          ForEachRun(child, [&](pugi::xml_node run) {
+            if (!wml::HasContent(run)) return;
+            any = true;
+            all = all && IsBold(run.child("w:rPr"));
+          });
+        }
       });
-    }
-  });
   return any && all;
 }
 
@@ -223,7 +224,8 @@ wml::Point Document::DeleteSpan(wml::Point a, wml::Point b) {
     if (!n) return a;  // b before a
     for (n = a.before; n; n = n.next_sibling()) doomed.push_back(n);
     for (n = a.para.next_sibling(); n != b.para; n = n.next_sibling()) doomed.push_back(n);
-    for (n = wml::FirstContent(b.para); n && n != b.before; n = n.next_sibling()) doomed.push_back(n);
+    for (n = wml::FirstContent(b.para); n && n != b.before; n = n.next_sibling())
+      doomed.push_back(n);
   }
 
   // Bookmarks wholly inside go with the text; the markers of those that reach
@@ -238,9 +240,11 @@ wml::Point Document::DeleteSpan(wml::Point a, wml::Point b) {
   for (pugi::xml_node m : markers) {
     (wml::Is(m, "w:bookmarkStart") ? starts : ends).insert(m.attribute("w:id").value());
   }
+  std::unordered_set<size_t> kept;
   for (pugi::xml_node m : markers) {
     std::string id = m.attribute("w:id").value();
     if (starts.count(id) && ends.count(id)) continue;
+    kept.insert(m.hash_value());
     if (b.before) {
       b.para.insert_move_before(m, b.before);
     } else {
@@ -251,6 +255,7 @@ wml::Point Document::DeleteSpan(wml::Point a, wml::Point b) {
   // The selection keeps to live nodes: points inside what goes move to the
   // point of deletion.
   std::unordered_set<size_t> doomed_set;
+  std::erase_if(doomed, [&](pugi::xml_node n) { return kept.count(n.hash_value()) > 0; });
   for (pugi::xml_node n : doomed) doomed_set.insert(n.hash_value());
   auto gone = [&](pugi::xml_node n) {
     for (; n; n = n.parent()) {

@@ -45,7 +45,8 @@ std::string ReadFileBytes(const std::string& path) {
     if (n < 0) {
       int error = errno;
       close(fd);
-      Fail(kDocErrFileAccess, "The template " + Quoted(path) + " cannot be read: " + strerror(error));
+      Fail(kDocErrFileAccess,
+           "The template " + Quoted(path) + " cannot be read: " + strerror(error));
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));

@@ -40,7 +40,8 @@ pugi::xml_node LineAfter(pugi::xml_node block) {
     int column = IndexAmong(parent, "w:tc");
     if (pugi::xml_node below = row.next_sibling("w:tr")) {
       pugi::xml_node cell = below.child("w:tc");
-      for (int i = 0; i < column && cell.next_sibling("w:tc"); ++i) cell = cell.next_sibling("w:tc");
+      for (int i = 0; i < column && cell.next_sibling("w:tc"); ++i)
+        cell = cell.next_sibling("w:tc");
       if (pugi::xml_node line = FirstLineIn(cell)) return line;
     }
     return LineAfter(row.parent());
@@ -97,8 +98,9 @@ std::vector<std::vector<pugi::xml_node>> CellsOf(pugi::xml_node para, std::strin
       }
       std::string tail = text.substr(at + separator.size());
       if (!tail.empty()) {
-        pugi::xml_node tail_t = rest.child("w:rPr") ? rest.insert_child_after("w:t", rest.child("w:rPr"))
-                                                   : rest.prepend_child("w:t");
+        pugi::xml_node tail_t = rest.child("w:rPr")
+                                    ? rest.insert_child_after("w:t", rest.child("w:rPr"))
+                                    : rest.prepend_child("w:t");
         tail_t.append_attribute("xml:space") = "preserve";
         tail_t.text().set(tail.c_str());
       }
@@ -107,8 +109,10 @@ std::vector<std::vector<pugi::xml_node>> CellsOf(pugi::xml_node para, std::strin
       } else {
         t.text().set(text.substr(0, at).c_str());
       }
-      if (wml::HasContent(run)) cells.back().push_back(run);
-      else para.remove_child(run);
+      if (wml::HasContent(run))
+        cells.back().push_back(run);
+      else
+        para.remove_child(run);
       cells.emplace_back();
       run = rest;
     }
@@ -121,7 +125,7 @@ std::vector<std::vector<pugi::xml_node>> CellsOf(pugi::xml_node para, std::strin
 
 Selection::Selection(Document* document) : document_(document) {}
 
-void Selection::Set(wml::Point start, wml::Point end) {
+void Selection::SetRange(wml::Point start, wml::Point end) {
   start_ = start;
   end_ = end;
   generation_ = document_->generation_;
@@ -142,22 +146,22 @@ int Selection::MoveDown(Unit) {
   CheckCurrent();
   pugi::xml_node below = LineAfter(end_.para);
   if (!below) {
-    Set(end_, end_);
+    SetRange(end_, end_);
     return 0;
   }
-  Set(wml::StartOf(below), wml::StartOf(below));
+  SetRange(wml::StartOf(below), wml::StartOf(below));
   return 1;
 }
 
 void Selection::EndOf(Unit) {
   CheckCurrent();
-  Set(wml::EndOf(end_.para), wml::EndOf(end_.para));
+  SetRange(wml::EndOf(end_.para), wml::EndOf(end_.para));
 }
 
 void Selection::InsertParagraphBefore() {
   CheckCurrent();
   pugi::xml_node first = wml::SplitBefore(start_);
-  Set(wml::StartOf(first), end_);
+  SetRange(wml::EndOf(first), end_);  // from the new paragraph mark
 }
 
 void Selection::InsertAfter(std::string_view text) {
@@ -166,7 +170,7 @@ void Selection::InsertAfter(std::string_view text) {
   Document::Span inserted = document_->InsertText(end_, text, wml::FormattingAt(end_));
   wml::Point start = collapsed ? inserted.start : start_;
   if (start.before && start.before.parent() != start.para) start.para = start.before.parent();
-  Set(start, inserted.end);
+  SetRange(start, inserted.end);
 }
 
 Table Selection::ConvertToTable(std::string_view separator) {
@@ -176,8 +180,9 @@ Table Selection::ConvertToTable(std::string_view separator) {
   // A selection that ends at the very start of a paragraph does not touch it.
   if (!(start_ == end_) && last != first && !wml::ContentBefore(end_)) {
     pugi::xml_node previous = last.previous_sibling();
-    while (previous && (previous.type() != pugi::node_element ||
-                        wml::Is(previous, "w:bookmarkStart") || wml::Is(previous, "w:bookmarkEnd"))) {
+    while (previous &&
+           (previous.type() != pugi::node_element || wml::Is(previous, "w:bookmarkStart") ||
+            wml::Is(previous, "w:bookmarkEnd"))) {
       previous = previous.previous_sibling();
     }
     last = previous ? previous : first;
@@ -265,7 +270,7 @@ Table Selection::ConvertToTable(std::string_view separator) {
   result.RebuildGrid();
   pugi::xml_node first_cell = table.child("w:tr").child("w:tc");
   pugi::xml_node last_cell = table.last_child().last_child();
-  Set(wml::StartOf(first_cell.child("w:p")), wml::EndOf(last_cell.last_child()));
+  SetRange(wml::StartOf(first_cell.child("w:p")), wml::EndOf(last_cell.last_child()));
   return result;
 }
 

@@ -12,8 +12,8 @@
 namespace mervox::docs {
 namespace {
 
-constexpr int kSnap = 10;            // twips within which column edges are one edge
-constexpr int kCharWidth = 115;      // twips an average character takes at 11 points
+constexpr int kSnap = 10;        // twips within which column edges are one edge
+constexpr int kCharWidth = 115;  // twips an average character takes at 11 points
 constexpr int kCellPadding = 2 * 108;
 constexpr int kMinCellWidth = 360;
 
@@ -191,7 +191,8 @@ void Table::RebuildGrid() {
     for (size_t i = 0; i < grid; ++i) row.start += old_width(i, 1);
     for (pugi::xml_node tc : tr.children("w:tc")) {
       pugi::xml_node tcw = tc.child("w:tcPr").child("w:tcW");
-      size_t span = std::max(1u, tc.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_uint());
+      size_t span =
+          std::max(1u, tc.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_uint());
       int width = std::string_view(tcw.attribute("w:type").value()) == "dxa"
                       ? tcw.attribute("w:w").as_int()
                       : old_width(grid, span);
@@ -334,10 +335,10 @@ void Table::AutoFormat(const AutoFormatOptions& options) {
         shd.append_attribute("w:color") = "auto";
         shd.append_attribute("w:fill") = options.apply_color ? "DBE5F1" : "D9D9D9";
       }
-      bool bold = formatted && options.apply_font &&
-                  (heading || (options.apply_last_row && r == rows && rows > 1) ||
-                   (options.apply_first_column && c == 1) ||
-                   (options.apply_last_column && c == cells));
+      bool bold =
+          formatted && options.apply_font &&
+          (heading || (options.apply_last_row && r == rows && rows > 1) ||
+           (options.apply_first_column && c == 1) || (options.apply_last_column && c == cells));
       if (bold) cell.SetBold(true);
     }
   }

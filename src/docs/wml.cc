@@ -10,8 +10,7 @@ namespace {
 bool IsInlineContainer(pugi::xml_node node) {
   return Is(node, "w:hyperlink") || Is(node, "w:ins") || Is(node, "w:smartTag") ||
          Is(node, "w:fldSimple") || Is(node, "w:customXml") || Is(node, "w:sdt") ||
-         Is(node, "w:sdtContent") || Is(node, "w:moveTo") || Is(node, "w:dir") ||
-         Is(node, "w:bdo");
+         Is(node, "w:sdtContent") || Is(node, "w:moveTo") || Is(node, "w:dir") || Is(node, "w:bdo");
 }
 
 bool IsBlockContainer(pugi::xml_node node) {

@@ -29,22 +29,20 @@ MERVOX_REGISTER_CLASS(WordDoc) {
   cls.Property("ErrNo", &WordDoc::ErrNo);
   cls.Property("ErrDesc", &WordDoc::ErrDesc);
   cls.Method("AddSqlBookMark", &WordDoc::AddSqlBookMark, {Arg("sqlStatement")});
-  cls.Method(
-      "GenerateCPDDocument",
-      [](WordDoc& doc, const std::string& templateName, const std::string& saveName,
-         const std::string& connectionString, const Variant& protectDoc) {
-        return doc.GenerateCPDDocument(templateName, saveName, connectionString,
-                                       ProtectionArgument(protectDoc));
-      },
-      {Arg("templateName"), Arg("saveName"), Arg("connectionString").Optional(),
-       Arg("protectDoc").Optional()});
+  cls.Method("GenerateCPDDocument",
+             [](WordDoc& doc, const std::string& templateName, const std::string& saveName,
+                const std::string& connectionString, const Variant& protectDoc) {
+               return doc.GenerateCPDDocument(templateName, saveName, connectionString,
+                                              ProtectionArgument(protectDoc));
+             },
+             {Arg("templateName"), Arg("saveName"), Arg("connectionString").Optional(),
+              Arg("protectDoc").Optional()});
   cls.Method("SetOptions", &WordDoc::SetOptions, {Arg("templateName")});
-  cls.Method(
-      "ClearOptions",
-      [](WordDoc& doc, const std::string& saveName, const Variant& protectDoc) {
-        return doc.ClearOptions(saveName, ProtectionArgument(protectDoc));
-      },
-      {Arg("saveName"), Arg("protectDoc").Optional()});
+  cls.Method("ClearOptions",
+             [](WordDoc& doc, const std::string& saveName, const Variant& protectDoc) {
+               return doc.ClearOptions(saveName, ProtectionArgument(protectDoc));
+             },
+             {Arg("saveName"), Arg("protectDoc").Optional()});
   cls.Method("AddBookmarkField", &WordDoc::AddBookmarkField, {Arg("bookName"), Arg("bookValue")});
   cls.Method("ReturnAddress", &WordDoc::ReturnAddress,
              {Arg("LocationRef"), Arg("AddressDeliminator"), Arg("connectionString").Optional()});

@@ -1,0 +1,160 @@
+// Opening templates, saving documents and protection.
+#include "docs/package.h"
+
+#include <fstream>
+
+#include "docs/docs_test_support.h"
+
+namespace mervox::docs {
+namespace {
+
+using testing::P;
+
+class PackageTest : public DocsTest {};
+
+TEST_F(PackageTest, TemplatesThatCannotBeOpenedRaiseWithTheFileNamed) {
+  std::ofstream(Path("notes.txt")) << "plain text";
+  std::filesystem::create_directory(Path("folder.docx"));
+  // A zip without the parts of a word-processor document.
+  Package other;
+  other.Set("readme.txt", "hello");
+  other.Write(Path("other.zip"));
+  // Packages changed in one part.
+  auto variant = [&](const std::string& name, const std::string& part, auto&& change) {
+    testing::WriteDocx(Path(name), P("x"));
+    Package package = Package::Read(Path(name));
+    package.Set(part, change(*package.Find(part)));
+    package.Write(Path(name));
+  };
+  const std::string document_type =
+      "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+  variant("macros.docm", "[Content_Types].xml", [&](std::string types) {
+    return types.replace(types.find(document_type), document_type.size(),
+                         "application/vnd.ms-word.document.macroEnabled.main+xml");
+  });
+  variant("broken.docx", "word/document.xml", [](std::string) { return "<w:document"; });
+  variant("strict.docx", "word/document.xml", [](std::string) {
+    return "<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\">"
+           "<w:body/></w:document>";
+  });
+
+  struct Case {
+    std::string path;
+    int number;
+    std::string says;
+  } cases[] = {
+      {"", 53, "No template file was given"},
+      {Path("missing.dotx"), 53, "missing.dotx\" does not exist"},
+      {Path("folder.docx"), 75, "is not a file"},
+      {Path("notes.txt"), 321, "notes.txt\" is not a WordprocessingML document"},
+      {Path("other.zip"), 321, "no content types"},
+      {Path("macros.docm"), 321, "macros"},
+      {Path("broken.docx"), 321, "main part cannot be read"},
+      {Path("strict.docx"), 321, "not a WordprocessingML document"},
+  };
+  for (const Case& c : cases) {
+    std::string description;
+    EXPECT_EQ(ErrorOf([&] { Document::FromTemplate(c.path); }, &description), c.number) << c.path;
+    EXPECT_NE(description.find(c.says), std::string::npos) << description;
+  }
+}
+
+TEST_F(PackageTest, ATemplateSavesAsADocumentWithItsOtherPartsKept) {
+  testing::DocxOptions options;
+  options.as_template = true;
+  auto doc = Open(P("Hello") + P("World"), options);
+  doc->SaveAs(Path("out.docx"));
+  Package saved = Package::Read(Path("out.docx"));
+  EXPECT_EQ(saved.Names().front(), "[Content_Types].xml");
+  const std::string& types = *saved.Find("[Content_Types].xml");
+  EXPECT_NE(types.find("wordprocessingml.document.main+xml"), std::string::npos);
+  EXPECT_EQ(types.find("template.main+xml"), std::string::npos);
+  EXPECT_NE(saved.Find("word/settings.xml"), nullptr);
+  EXPECT_EQ(Shape(*Document::FromTemplate(Path("out.docx"))), "\"Hello\" \"World\"");
+}
+
+TEST_F(PackageTest, SaveAsReplacesAFileAndLeavesNothingBesideIt) {
+  std::ofstream(Path("out.docx")) << "old content";
+  auto doc = Open(P("New"));
+  doc->SaveAs(Path("out.docx"));
+  EXPECT_EQ(Shape(*Document::FromTemplate(Path("out.docx"))), "\"New\"");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 2);  // the template and out.docx
+}
+
+TEST_F(PackageTest, SaveAsIntoAFolderOrAMissingFolderFailsAndWritesNothing) {
+  auto doc = Open(P("x"));
+  std::filesystem::create_directory(Path("taken.docx"));
+  std::string description;
+  EXPECT_EQ(ErrorOf([&] { doc->SaveAs(Path("taken.docx")); }, &description), 75);
+  EXPECT_NE(description.find("it is a folder"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(Path("taken.docx")));
+  EXPECT_EQ(ErrorOf([&] { doc->SaveAs(Path("no/such/folder/out.docx")); }), 76);
+  std::ofstream(Path("plain")) << "a file";
+  EXPECT_EQ(ErrorOf([&] { doc->SaveAs(Path("plain/out.docx")); }), 76);
+  EXPECT_EQ(ErrorOf([&] { doc->SaveAs(""); }), 75);
+}
+
+TEST_F(PackageTest, ProtectionTypesAreWrittenToTheSettings) {
+  const char* edits[] = {"trackedChanges", "comments", "forms", "readOnly"};
+  for (int type = 0; type < 4; ++type) {
+    auto doc = Open(P("x"));
+    EXPECT_EQ(doc->ProtectionType(), -1);
+    doc->Protect(type);
+    auto saved = SaveAndReopen(*doc);
+    EXPECT_EQ(saved->ProtectionType(), type);
+    pugi::xml_node settings = saved->Settings().document_element();
+    pugi::xml_node protection = settings.child("w:documentProtection");
+    EXPECT_STREQ(protection.attribute("w:edit").value(), edits[type]);
+    EXPECT_STREQ(protection.attribute("w:enforcement").value(), "1");
+    // The schema's order: protection before the default tab stop.
+    EXPECT_EQ(protection.next_sibling(), settings.child("w:defaultTabStop"));
+    EXPECT_EQ(static_cast<bool>(settings.child("w:trackRevisions")), type == 0);
+  }
+  for (int type : {-1, 4, 255}) {
+    auto doc = Open(P("x"));
+    EXPECT_EQ(ErrorOf([&] { doc->Protect(type); }), 5) << type;
+    EXPECT_EQ(doc->ProtectionType(), -1);
+  }
+}
+
+TEST_F(PackageTest, ProtectingAPackageWithoutSettingsAddsThem) {
+  testing::DocxOptions options;
+  options.with_settings = false;
+  auto doc = Open(P("x"), options);
+  doc->Protect(3);
+  doc->SaveAs(Path("out.docx"));
+  Package saved = Package::Read(Path("out.docx"));
+  ASSERT_NE(saved.Find("word/settings.xml"), nullptr);
+  EXPECT_NE(saved.Find("[Content_Types].xml")->find("/word/settings.xml"), std::string::npos);
+  EXPECT_NE(saved.Find("word/_rels/document.xml.rels")->find("Target=\"settings.xml\""),
+            std::string::npos);
+  EXPECT_EQ(Document::FromTemplate(Path("out.docx"))->ProtectionType(), 3);
+}
+
+TEST_F(PackageTest, TextWithMarkupAndControlCharactersStaysWellFormed) {
+  auto doc =
+      Open("<w:p><w:bookmarkStart w:id=\"0\" w:name=\"b\"/><w:bookmarkEnd w:id=\"0\"/></w:p>");
+  doc->Bookmark("b").Range().SetText("a < b & \"c\"\tnext\vline\x01\x07 end");
+  auto saved = SaveAndReopen(*doc);
+  EXPECT_EQ(Shape(*saved), "\"a < b & \"c\"\\tnext\\vline end\"");
+}
+
+TEST(ApplicationTest, QuitClosesTheDocumentsAndEndsTheApplication) {
+  Application app;
+  EXPECT_FALSE(app.Visible());
+  EXPECT_EQ(ErrorOf([&] { app.Selection(); }), 91);
+  EXPECT_EQ(ErrorOf([&] { app.AddDocument("/no/such/template.dotx"); }), 53);
+  app.Quit();
+  EXPECT_TRUE(app.HasQuit());
+  EXPECT_EQ(ErrorOf([&] { app.SetVisible(false); }), 91);
+  EXPECT_EQ(ErrorOf([&] { app.AddDocument("/no/such/template.dotx"); }), 91);
+  EXPECT_EQ(ErrorOf([&] { app.Quit(); }), 91);
+}
+
+}  // namespace
+}  // namespace mervox::docs
