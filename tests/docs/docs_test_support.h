@@ -6,12 +6,12 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "docs/document.h"
 #include "mervox/error.h"
+#include "support/automation_error.h"
 #include "support/docx_fixture.h"
 
 namespace mervox::docs {
@@ -51,16 +51,6 @@ class DocsTest : public ::testing::Test {
   int templates_ = 0;
 };
 
-// The automation error number f raises (0 when it raises none); the
-// description goes to *description when given.
-inline int ErrorOf(const std::function<void()>& f, std::string* description = nullptr) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    if (description) *description = e.description();
-    return e.number();
-  }
-  return 0;
-}
+using testing::AutomationErrorNumber;
 
 }  // namespace mervox::docs

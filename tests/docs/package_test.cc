@@ -54,7 +54,9 @@ TEST_F(PackageTest, TemplatesThatCannotBeOpenedRaiseWithTheFileNamed) {
   };
   for (const Case& c : cases) {
     std::string description;
-    EXPECT_EQ(ErrorOf([&] { Document::FromTemplate(c.path); }, &description), c.number) << c.path;
+    EXPECT_EQ(AutomationErrorNumber([&] { Document::FromTemplate(c.path); }, &description),
+              c.number)
+        << c.path;
     EXPECT_NE(description.find(c.says), std::string::npos) << description;
   }
 }
@@ -90,13 +92,13 @@ TEST_F(PackageTest, SaveAsIntoAFolderOrAMissingFolderFailsAndWritesNothing) {
   auto doc = Open(P("x"));
   std::filesystem::create_directory(Path("taken.docx"));
   std::string description;
-  EXPECT_EQ(ErrorOf([&] { doc->SaveAs(Path("taken.docx")); }, &description), 75);
+  EXPECT_EQ(AutomationErrorNumber([&] { doc->SaveAs(Path("taken.docx")); }, &description), 75);
   EXPECT_NE(description.find("it is a folder"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(Path("taken.docx")));
-  EXPECT_EQ(ErrorOf([&] { doc->SaveAs(Path("no/such/folder/out.docx")); }), 76);
+  EXPECT_EQ(AutomationErrorNumber([&] { doc->SaveAs(Path("no/such/folder/out.docx")); }), 76);
   std::ofstream(Path("plain")) << "a file";
-  EXPECT_EQ(ErrorOf([&] { doc->SaveAs(Path("plain/out.docx")); }), 76);
-  EXPECT_EQ(ErrorOf([&] { doc->SaveAs(""); }), 75);
+  EXPECT_EQ(AutomationErrorNumber([&] { doc->SaveAs(Path("plain/out.docx")); }), 76);
+  EXPECT_EQ(AutomationErrorNumber([&] { doc->SaveAs(""); }), 75);
 }
 
 TEST_F(PackageTest, ProtectionTypesAreWrittenToTheSettings) {
@@ -117,7 +119,7 @@ TEST_F(PackageTest, ProtectionTypesAreWrittenToTheSettings) {
   }
   for (int type : {-1, 4, 255}) {
     auto doc = Open(P("x"));
-    EXPECT_EQ(ErrorOf([&] { doc->Protect(type); }), 5) << type;
+    EXPECT_EQ(AutomationErrorNumber([&] { doc->Protect(type); }), 5) << type;
     EXPECT_EQ(doc->ProtectionType(), -1);
   }
 }
@@ -147,13 +149,13 @@ TEST_F(PackageTest, TextWithMarkupAndControlCharactersStaysWellFormed) {
 TEST(ApplicationTest, QuitClosesTheDocumentsAndEndsTheApplication) {
   Application app;
   EXPECT_FALSE(app.Visible());
-  EXPECT_EQ(ErrorOf([&] { app.Selection(); }), 91);
-  EXPECT_EQ(ErrorOf([&] { app.AddDocument("/no/such/template.dotx"); }), 53);
+  EXPECT_EQ(AutomationErrorNumber([&] { app.Selection(); }), 91);
+  EXPECT_EQ(AutomationErrorNumber([&] { app.AddDocument("/no/such/template.dotx"); }), 53);
   app.Quit();
   EXPECT_TRUE(app.HasQuit());
-  EXPECT_EQ(ErrorOf([&] { app.SetVisible(false); }), 91);
-  EXPECT_EQ(ErrorOf([&] { app.AddDocument("/no/such/template.dotx"); }), 91);
-  EXPECT_EQ(ErrorOf([&] { app.Quit(); }), 91);
+  EXPECT_EQ(AutomationErrorNumber([&] { app.SetVisible(false); }), 91);
+  EXPECT_EQ(AutomationErrorNumber([&] { app.AddDocument("/no/such/template.dotx"); }), 91);
+  EXPECT_EQ(AutomationErrorNumber([&] { app.Quit(); }), 91);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_F(RangeTest, BookmarksAreFoundWithoutRegardToCase) {
   EXPECT_EQ(doc->BookmarkNames(), (std::vector<std::string>{"memberName", "Other"}));
   EXPECT_EQ(doc->Bookmark("other").Range().Text(), "x");
   std::string description;
-  EXPECT_EQ(ErrorOf([&] { doc->Bookmark("nothing"); }, &description), 5);
+  EXPECT_EQ(AutomationErrorNumber([&] { doc->Bookmark("nothing"); }, &description), 5);
   EXPECT_EQ(description, "The document has no bookmark \"nothing\"");
 }
 
@@ -106,7 +106,7 @@ TEST_F(RangeTest, RangesReadTheirTextAndGoStaleAfterAnEdit) {
   EXPECT_EQ(a.Text(), "one\rtwo");
   doc->Bookmark("b").Range().SetText("x");
   std::string description;
-  EXPECT_EQ(ErrorOf([&] { a.Text(); }, &description), 5);
+  EXPECT_EQ(AutomationErrorNumber([&] { a.Text(); }, &description), 5);
   EXPECT_EQ(description, "The range no longer exists: the document was changed");
   EXPECT_EQ(doc->Bookmark("a").Range().Text(), "one\rtwo");  // a fresh handle works
 }
@@ -117,7 +117,7 @@ TEST_F(RangeTest, ARangeCrossingACellEdgeIsRefusedAndNothingChanges) {
                            "</w:p></w:tc></w:tr></w:tbl>" + P();
   auto doc = Open(body);
   const std::string shape = Shape(*doc);
-  EXPECT_EQ(ErrorOf([&] { doc->Bookmark("b").Range().SetText("x"); }), 5);
+  EXPECT_EQ(AutomationErrorNumber([&] { doc->Bookmark("b").Range().SetText("x"); }), 5);
   EXPECT_EQ(Shape(*doc), shape);
 }
 

@@ -160,12 +160,12 @@ TEST_F(SelectionTest, ASectionBreakOfAConvertedParagraphStaysInTheDocument) {
 TEST_F(SelectionTest, ConvertToTableRefusesSelectionsHoldingATableAndEmptySeparators) {
   auto doc = Open(P("a") + "<w:tbl><w:tr><w:tc>" + P("t") + "</w:tc></w:tr></w:tbl>" + P("b"));
   Selection& s = doc->Selection();
-  EXPECT_EQ(ErrorOf([&] { s.ConvertToTable(""); }), 5);
+  EXPECT_EQ(AutomationErrorNumber([&] { s.ConvertToTable(""); }), 5);
   pugi::xml_node first = doc->Body().child("w:p");
   pugi::xml_node last = doc->Body().last_child().previous_sibling();
   s.SetRange(wml::StartOf(first), wml::EndOf(last));
   const std::string shape = Shape(*doc);
-  EXPECT_EQ(ErrorOf([&] { s.ConvertToTable("|"); }), 5);
+  EXPECT_EQ(AutomationErrorNumber([&] { s.ConvertToTable("|"); }), 5);
   EXPECT_EQ(Shape(*doc), shape);
 }
 

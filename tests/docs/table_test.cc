@@ -68,7 +68,7 @@ TEST_F(TableTest, CellsAreCountedFromOneWithinTheirRow) {
   EXPECT_EQ(table.Cell(2, 3).Text(), "End:");
   EXPECT_EQ(table.Cell(3, 4).Text(), "Merit");
   for (auto [row, column] : {std::pair{0, 1}, {4, 1}, {1, 0}, {1, 3}, {2, 5}}) {
-    EXPECT_EQ(ErrorOf([&] { table.Cell(row, column); }), 9) << row << "," << column;
+    EXPECT_EQ(AutomationErrorNumber([&] { table.Cell(row, column); }), 9) << row << "," << column;
   }
   table.Cell(2, 3).SetBold(true);
   EXPECT_TRUE(table.Cell(2, 3).Bold());
@@ -161,7 +161,7 @@ TEST_F(TableTest, AutoFormatNoneRemovesBordersAndOthersFormatTheHeadingRow) {
   for (int format : {-1, 43}) {
     AutoFormatOptions bad;
     bad.format = format;
-    EXPECT_EQ(ErrorOf([&] { table.AutoFormat(bad); }), 5) << format;
+    EXPECT_EQ(AutomationErrorNumber([&] { table.AutoFormat(bad); }), 5) << format;
   }
 }
 
@@ -171,7 +171,7 @@ TEST_F(TableTest, ATableHandleGoesStaleWhenTextIsReplaced) {
                   "<w:bookmarkEnd w:id=\"1\"/></w:p>");
   Table table = doc->Selection().ConvertToTable("|");
   doc->Bookmark("m").Range().SetText("x");
-  EXPECT_EQ(ErrorOf([&] { table.RowCount(); }), 5);
+  EXPECT_EQ(AutomationErrorNumber([&] { table.RowCount(); }), 5);
 }
 
 }  // namespace
