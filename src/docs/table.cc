@@ -13,7 +13,7 @@ namespace mervox::docs {
 namespace {
 
 constexpr int kSnap = 10;        // twips within which column edges are one edge
-constexpr int kCharWidth = 115;  // twips an average character takes at 11 points
+constexpr int kCharWidth = 150;  // twips a character may take at 11 points, bold, in a wide font
 constexpr int kCellPadding = 2 * 108;
 constexpr int kMinCellWidth = 360;
 
@@ -74,20 +74,36 @@ void SetRowCount(pugi::xml_node tr, const char* name, const char* later, int cou
   SetIntAttribute(wml::Child(RowProperties(tr), name, later), "w:val", count);
 }
 
-// Width a cell's longest paragraph asks for.
-int ContentWidth(pugi::xml_node tc) {
-  int widest = 0;
+// What a cell's text asks for: at least its longest word, at most its
+// longest paragraph on one line.
+struct Ask {
+  int least = kMinCellWidth;
+  int most = kMinCellWidth;
+};
+
+Ask ContentWidth(pugi::xml_node tc) {
+  Ask ask;
   for (pugi::xml_node p : tc.children("w:p")) {
-    widest = std::max(widest, static_cast<int>(text::Len(wml::Text(p))) * kCharWidth);
+    std::string text = wml::Text(p);
+    ask.most = std::max(ask.most, static_cast<int>(text::Len(text)) * kCharWidth + kCellPadding);
+    for (size_t begin = 0; begin < text.size();) {
+      size_t blank = text.find(' ', begin);
+      if (blank == std::string::npos) blank = text.size();
+      int word = static_cast<int>(text::Len(text.substr(begin, blank - begin)));
+      ask.least = std::max(ask.least, word * kCharWidth + kCellPadding);
+      begin = blank + 1;
+    }
   }
-  return std::max(kMinCellWidth, widest + kCellPadding);
+  return ask;
 }
 
-// Column widths within avail: columns that fit their fair share keep what
-// they ask for; the others share the rest in proportion to their asks.
-std::vector<int> FitColumns(const std::vector<int>& asks, int avail) {
-  std::vector<int> widths = asks;
-  if (std::accumulate(asks.begin(), asks.end(), 0) <= avail) return widths;
+// Column widths within avail, as an automatic table layout does: columns
+// that fit their fair share get all they ask for; the others share the rest,
+// each keeping its longest word whole where the room allows.
+std::vector<int> FitColumns(const std::vector<Ask>& asks, int avail) {
+  std::vector<int> widths;
+  for (const Ask& ask : asks) widths.push_back(ask.most);
+  if (std::accumulate(widths.begin(), widths.end(), 0) <= avail) return widths;
   std::vector<size_t> open(asks.size());
   std::iota(open.begin(), open.end(), 0);
   int remaining = avail;
@@ -95,8 +111,8 @@ std::vector<int> FitColumns(const std::vector<int>& asks, int avail) {
     int share = remaining / static_cast<int>(open.size());
     std::vector<size_t> still;
     for (size_t i : open) {
-      if (asks[i] <= share) {
-        remaining -= asks[i];
+      if (asks[i].most <= share) {
+        remaining -= asks[i].most;
       } else {
         still.push_back(i);
       }
@@ -104,10 +120,17 @@ std::vector<int> FitColumns(const std::vector<int>& asks, int avail) {
     if (still.size() == open.size() || still.empty()) break;
     open = still;
   }
-  long long asked = 0;
-  for (size_t i : open) asked += asks[i];
+  long long least = 0, most = 0;
   for (size_t i : open) {
-    widths[i] = std::max(kMinCellWidth, static_cast<int>(asks[i] * 1LL * remaining / asked));
+    least += asks[i].least;
+    most += asks[i].most;
+  }
+  for (size_t i : open) {
+    // Words longer than the room are broken, as the word processor does.
+    widths[i] = least >= remaining
+                    ? std::max(kMinCellWidth, static_cast<int>(asks[i].least * remaining / least))
+                    : asks[i].least + static_cast<int>((asks[i].most - asks[i].least) *
+                                                       (remaining - least) / (most - least));
   }
   return widths;
 }
@@ -253,12 +276,14 @@ void Table::AutoFitBehavior(AutoFit) {
   tblw.attribute("w:type") = "auto";
   tblpr.remove_child("w:tblLayout");
 
-  std::vector<int> asks;
+  std::vector<Ask> asks;
   for (pugi::xml_node tr : table_.children("w:tr")) {
     size_t c = 0;
     for (pugi::xml_node tc : tr.children("w:tc")) {
-      if (asks.size() <= c) asks.push_back(0);
-      asks[c] = std::max(asks[c], ContentWidth(tc));
+      if (asks.size() <= c) asks.emplace_back();
+      Ask cell = ContentWidth(tc);
+      asks[c].least = std::max(asks[c].least, cell.least);
+      asks[c].most = std::max(asks[c].most, cell.most);
       ++c;
     }
   }

@@ -95,17 +95,25 @@ TEST_F(TableTest, AutoFitGivesShortColumnsWhatTheyNeedAndShortRowsRunToTheEdge) 
   EXPECT_GT(full[0], full[2]);     // "Period Name:" is the widest label
   EXPECT_EQ(Sum(Grid(table)), Sum(full));
 
-  // Text wider than the page: the long column gives way, the short ones keep.
-  const std::string longer(200, 'x');
-  doc = Open(P("Name|" + longer + "|1"));
-  doc->Selection().SetRange(wml::StartOf(doc->Body().child("w:p")),
-                            wml::StartOf(doc->Body().child("w:p")));
-  Table wide = doc->Selection().ConvertToTable("|");
-  wide.AutoFitBehavior(AutoFit::kContent);
-  std::vector<int> widths = Widths(wide.node().child("w:tr"));
-  EXPECT_LE(Sum(widths), 9026);
-  EXPECT_GT(widths[1], widths[0] + widths[2]);
-  EXPECT_GE(widths[2], 360);
+  // Text wider than the page: the long column gives way, the short ones keep;
+  // a word longer than the room is broken.
+  const std::string words =
+      "many words of text that cannot all stand on one line of a page "
+      "however wide the page is made, so they wrap inside their cell";
+  for (const std::string& longer : {words, std::string(200, 'x')}) {
+    doc = Open(P("Name|" + longer + "|1"));
+    doc->Selection().SetRange(wml::StartOf(doc->Body().child("w:p")),
+                              wml::StartOf(doc->Body().child("w:p")));
+    Table wide = doc->Selection().ConvertToTable("|");
+    wide.AutoFitBehavior(AutoFit::kContent);
+    std::vector<int> widths = Widths(wide.node().child("w:tr"));
+    EXPECT_LE(Sum(widths), 9026);
+    EXPECT_GT(widths[1], widths[0] + widths[2]);
+    EXPECT_GE(widths[2], 360);
+    if (longer == words) {
+      EXPECT_GE(widths[0], 4 * 150);  // "Name" stays whole
+    }
+  }
 }
 
 TEST_F(TableTest, AutoFormatNoneRemovesBordersAndOthersFormatTheHeadingRow) {

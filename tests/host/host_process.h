@@ -54,8 +54,9 @@ inline std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-// Runs MERVOX_HOST_EXE with args, feeding input on standard input.
-inline RunResult RunMervox(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs program (a path) with args, feeding input on standard input.
+inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& input = "") {
   TempDir dir;
   std::string in_path = dir.File("in"), out_path = dir.File("out"), err_path = dir.File("err");
   std::ofstream(in_path, std::ios::binary) << input;
@@ -67,16 +68,16 @@ inline RunResult RunMervox(const std::vector<std::string>& args, const std::stri
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  std::vector<std::string> argv_text = {MERVOX_HOST_EXE};
+  std::vector<std::string> argv_text = {program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, MERVOX_HOST_EXE, &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + std::string(MERVOX_HOST_EXE));
+  if (rc != 0) throw std::runtime_error("cannot start " + program);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -85,6 +86,11 @@ inline RunResult RunMervox(const std::vector<std::string>& args, const std::stri
   result.out = ReadAll(out_path);
   result.err = ReadAll(err_path);
   return result;
+}
+
+// Runs MERVOX_HOST_EXE with args, feeding input on standard input.
+inline RunResult RunMervox(const std::vector<std::string>& args, const std::string& input = "") {
+  return RunProgram(MERVOX_HOST_EXE, args, input);
 }
 
 }  // namespace mervox::host_test
