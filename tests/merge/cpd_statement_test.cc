@@ -182,7 +182,8 @@ TEST_F(StatementTest, NegativeTableFormatsReadZeroAndFormatTheCourseTablesWithNo
     doc_.WordTableFormat = c.format;
     EXPECT_TRUE(doc_.GenerateCPDDocument(StatementTemplate(), File("out.docx")));
     EXPECT_EQ(doc_.WordTableFormat, c.reads);
-    pugi::xml_node courses = Saved()->Body().child("w:tbl").next_sibling("w:tbl");
+    auto saved = Saved();
+    pugi::xml_node courses = saved->Body().child("w:tbl").next_sibling("w:tbl");
     EXPECT_STREQ(
         courses.child("w:tblPr").child("w:tblBorders").child("w:top").attribute("w:val").value(),
         c.border)

@@ -9,6 +9,18 @@ namespace {
 
 constexpr char kW[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
+// "{name}" for a bookmark's start, "{/name}" for its end; nothing for other nodes.
+void MarkerShape(pugi::xml_node node, const std::map<std::string, std::string>& names,
+                 std::string& out) {
+  std::string_view name = node.name();
+  if (name == "w:bookmarkStart") {
+    out += "{" + std::string(node.attribute("w:name").value()) + "}";
+  } else if (name == "w:bookmarkEnd") {
+    auto found = names.find(node.attribute("w:id").value());
+    out += "{/" + (found == names.end() ? std::string("?") : found->second) + "}";
+  }
+}
+
 void InlineShape(pugi::xml_node node, const std::map<std::string, std::string>& names,
                  std::string& out) {
   for (pugi::xml_node child : node.children()) {
@@ -19,13 +31,10 @@ void InlineShape(pugi::xml_node node, const std::map<std::string, std::string>& 
       out += "\\t";
     } else if (name == "w:br" || name == "w:cr") {
       out += "\\v";
-    } else if (name == "w:bookmarkStart") {
-      out += "{" + std::string(child.attribute("w:name").value()) + "}";
-    } else if (name == "w:bookmarkEnd") {
-      auto found = names.find(child.attribute("w:id").value());
-      out += "{/" + (found == names.end() ? std::string("?") : found->second) + "}";
     } else if (name == "w:r" || name == "w:hyperlink" || name == "w:ins" || name == "w:smartTag") {
       InlineShape(child, names, out);
+    } else {
+      MarkerShape(child, names, out);
     }
   }
 }
@@ -53,11 +62,8 @@ void BlockShape(pugi::xml_node node, const std::map<std::string, std::string>& n
       }
       out += "]";
     }
-  } else if (name == "w:bookmarkStart") {
-    out += "{" + std::string(node.attribute("w:name").value()) + "}";
-  } else if (name == "w:bookmarkEnd") {
-    auto found = names.find(node.attribute("w:id").value());
-    out += "{/" + (found == names.end() ? std::string("?") : found->second) + "}";
+  } else {
+    MarkerShape(node, names, out);
   }
 }
 
