@@ -55,7 +55,8 @@ MERVOX_REGISTER_CLASS(ReportParameterSet) {
                             Arg("theParameterPublic").Default(Variant(false))};
   };
   cls.Factory([] { return std::make_shared<S>(); });
-  // Not the standard enumerator member: a script cannot walk a set with For Each.
+  // The parameters in position order; unlike the report's, the type library
+  // does not publish it as a For Each enumerator.
   cls.Getter("NewEnum", &S::NewEnum);
   cls.Getter("ParameterCount", &S::ParameterCount);
   cls.Method("LoadReportParameters", &S::LoadReportParameters,
@@ -125,23 +126,25 @@ MERVOX_REGISTER_CLASS(Report) {
   cls.Getter("ReportFileNameNew", &Report::ReportFileNameNew);
   cls.Property("ReportStatus", &Report::ReportStatus);
   cls.Getter("PageInstanceCount", &Report::PageInstanceCount);
-  // The standard enumerator member: For Each walks the page instances.
+  // The page instances in position order; the type library publishes this one
+  // as the report's For Each enumerator.
   cls.Getter("NewEnum", &Report::NewEnum);
   cls.Property("ReportUserContext", &Report::ReportUserContext);
   cls.Getter("OriginalParameterCount", &Report::OriginalParameterCount);
   cls.Method("OriginalParameterItem", &Report::OriginalParameterItem, {Arg("vIndex")});
   cls.Method("CurrentPageInstance", &Report::CurrentPageInstance);
-  cls.NotImplemented("SetupReportToRender", {Arg("theReportRef"), Arg("theReportPageRef"),
-                                             Arg("strConnectionString").Optional()});
-  cls.NotImplemented("ReportRenderURL",
-                     {Arg("theGlobalHashKey"), Arg("ReportPageInstanceRef").Optional()});
+  cls.Method("SetupReportToRender", &Report::SetupReportToRender,
+             {Arg("theReportRef"), Arg("theReportPageRef"), Arg("strConnectionString").Optional()});
+  cls.Method("ReportRenderURL", &Report::ReportRenderURL,
+             {Arg("theGlobalHashKey"), Arg("ReportPageInstanceRef").Optional()});
   cls.Method("PageInstanceItem", &Report::PageInstanceItem, {Arg("vIndex")});
-  cls.NotImplemented("LoadReport", {Arg("theReportRef"), Arg("theUserContext").Optional(),
-                                    Arg("theConnectionString").Optional()});
-  cls.NotImplemented("CreateNewPageInstance",
-                     {Arg("theReportRef"), Arg("thePageName"), Arg("theUserContext").Optional(),
-                      Arg("theConnectionString").Optional()});
-  cls.NotImplemented("SaveReport", 0);
+  cls.Method("LoadReport", &Report::LoadReport,
+             {Arg("theReportRef"), Arg("theUserContext").Optional(),
+              Arg("theConnectionString").Optional()});
+  cls.Method("CreateNewPageInstance", &Report::CreateNewPageInstance,
+             {Arg("theReportRef"), Arg("thePageName"), Arg("theUserContext").Optional(),
+              Arg("theConnectionString").Optional()});
+  cls.Method("SaveReport", &Report::SaveReport);
   cls.DefaultMember("PageInstanceItem");
 }
 

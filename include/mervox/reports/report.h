@@ -53,10 +53,46 @@ class Report : public Object {
   // the decimal reference): 9 / 5 when none. The object itself.
   std::shared_ptr<ReportPageInstance> PageInstanceItem(const Variant& vIndex) const;
 
+  // Resets the report, then reads the report row of theReportRef (3021 when
+  // there is none, after Report_REF has taken the reference; Null columns 94),
+  // every page instance with its parameter set under ReportUserContext
+  // (theUserContext, "Unknown" when ""), and every parameter definition. A
+  // non-empty theConnectionString first becomes the thread's. A failure leaves
+  // what was loaded until then; a reference returned twice raises 457.
+  void LoadReport(int16_t theReportRef, const std::string& theUserContext = "",
+                  const std::string& theConnectionString = "");
+  // LoadReport with an empty user context, then makes theReportPageRef the
+  // current page instance, whether or not the report has it.
+  void SetupReportToRender(int16_t theReportRef, int16_t theReportPageRef,
+                           const std::string& strConnectionString = "");
+  // Loads the report, inserts a page instance named thePageName with the next
+  // page number (1 for a report without any; 6 past 32767, before anything is
+  // written), adds it as loaded from the database at the end, makes it current
+  // and saves the report. One unit of work: a failure writes nothing and leaves
+  // the report as loaded.
+  void CreateNewPageInstance(int16_t theReportRef, const std::string& thePageName,
+                             const std::string& theUserContext = "",
+                             const std::string& theConnectionString = "");
+  // Updates the report row (name, status, user context), then saves every page
+  // instance with its parameters. One unit of work. Texts go as quote(undo(text)).
+  void SaveReport();
+  // The address of the rendering page with the value of every parameter of the
+  // page instance ReportPageInstanceRef (0: the current one; 5 when the report
+  // holds none there): "page?" then per parameter at position i "P=V&PCheckSumi=
+  // MD5(V + key)" (and the date parts for a date of type 2 or 6), joined by "&",
+  // then "&ParamCount=n". V is the temporary parameter keyed by the stored
+  // value, else the user-defined one keyed by the definition name, else the
+  // stored value; "[/NULL]" gives only "PCheckSumi=" MD5(key). The key is never
+  // written. A Null stored value raises 94.
+  std::string ReportRenderURL(const std::string& theGlobalHashKey,
+                              int16_t ReportPageInstanceRef = 0) const;
+
  private:
   // What every load runs first: both collections new and empty, status 99,
   // texts "", current page-instance reference 0.
   void ResetProperties();
+  // Loads the page instance thePageInstanceRef and adds it at the end under its key.
+  void AddPageInstance(int16_t thePageInstanceRef);
 
   int16_t report_ref_ = 0;
   std::string report_file_name_old_;
