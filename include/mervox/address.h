@@ -213,6 +213,39 @@ class address : public Object {
   // InvoiceAddress).
   int32_t AmmendLocation(SaveForm& form);
 
+  // --- names ------------------------------------------------------------------
+  // The derived names follow the templates of app_profile section "LabelName"
+  // (entries Salutation, KnownAs, Label), read on every call; a missing, blank
+  // or "False" entry selects the default. The placeholders <Title>, <Surname>,
+  // <Forenames>, <Honours>, <Initials> and <Forename1> are exact (case counts);
+  // other text stays. A non-empty connectionString first becomes the thread's.
+  // Failing queries raise.
+
+  // The first character, then each blank, "." or "-" with the character after
+  // it, upper-cased from the first such separator on: "john" gives "j",
+  // "john paul" "J P", "mary-jane" "M-J", "" gives "".
+  Variant GetInitials(const std::string& sInput);
+  // The Salutation template (default "<Title> <Surname>") filled in, trimmed.
+  Variant GetSalutationName(const std::string& Title = "", const std::string& Surname = "",
+                            const std::string& Forenames = "", const std::string& Honour = "",
+                            const std::string& Initials = "",
+                            const std::string& connectionString = "");
+  // The KnownAs template (default "<Forename1>") filled in, trimmed. Forenames
+  // is written back as its first word, whatever the template holds.
+  Variant GetKnownAsName(const std::string& Title, const std::string& Surname,
+                         std::string& Forenames, const std::string& Honour = "",
+                         const std::string& Initials = "",
+                         const std::string& connectionString = "");
+  // The Label template (default "<Title> <Surname>") with every <Known As>
+  // replaced by the KnownAs template text (default "") first, then filled in
+  // and trimmed. Forenames is not changed.
+  Variant GetLabelName(const std::string& Title = "", const std::string& Surname = "",
+                       const std::string& Forenames = "", const std::string& Honour = "",
+                       const std::string& Initials = "", const std::string& connectionString = "");
+  // The text before the first blank of sWord ("" when it starts with a blank),
+  // written back to sWord; Empty, Null and "" become "". Otherwise unchanged.
+  std::string GetFirstWord(Variant& sWord);
+
  private:
   // True until BuildAddress has emitted the address-finder script include once.
   bool PafScriptPending;

@@ -129,14 +129,14 @@ MERVOX_REGISTER_CLASS(address) {
                            {"connectionString", &B::connectionString},
                            {"oFormValidatorPassed", &B::oFormValidatorPassed}}));
   cls.Method("DisplayAddressName", &address::DisplayAddressName, Params(1, "Address1 Town County"));
-  cls.NotImplemented("GetInitials", Params(1, "sInput"));
-  cls.NotImplemented("GetSalutationName",
-                     Params(0, "Title Surname Forenames Honour Initials connectionString"));
-  cls.NotImplemented("GetKnownAsName",
-                     Params(0, "Title Surname Forenames Honour Initials connectionString"));
-  cls.NotImplemented("GetLabelName",
-                     Params(0, "Title Surname Forenames Honour Initials connectionString"));
-  cls.NotImplemented("GetFirstWord", Params(1, "sWord"));
+  cls.Method("GetInitials", &address::GetInitials, Params(1, "sInput"));
+  cls.Method("GetSalutationName", &address::GetSalutationName,
+             Params(0, "Title Surname Forenames Honour Initials connectionString"));
+  cls.Method("GetKnownAsName", &address::GetKnownAsName,
+             Params(0, "Title Surname Forenames Honour Initials connectionString"));
+  cls.Method("GetLabelName", &address::GetLabelName,
+             Params(0, "Title Surname Forenames Honour Initials connectionString"));
+  cls.Method("GetFirstWord", &address::GetFirstWord, Params(1, "sWord"));
   cls.Method("InsertIndividualAddress", &address::InsertIndividualAddress,
              Fields<LocationArgs>(
                  1, AddressFields({{"individualRef", &LocationArgs::OwnerRef}},

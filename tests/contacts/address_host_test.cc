@@ -63,11 +63,10 @@ TEST_F(AddressHostTest, PageSetsContextAndDictionaries) {
   EXPECT_TRUE(CurrentPageContext().AdminMode);
   EXPECT_EQ(Label("Email"), "table text");
 
-  nlohmann::json later = nlohmann::json::parse(session_.HandleLine(
-      nlohmann::json({{"op", "call"}, {"object", "a"}, {"member", "GetFirstWord"}, {"args", {"x"}}})
-          .dump()));
-  EXPECT_FALSE(later.value("ok", true));
-  EXPECT_EQ(later["error"]["number"], kErrNotImplemented) << later.dump();
+  nlohmann::json word =
+      Send({{"op", "call"}, {"object", "a"}, {"member", "GetFirstWord"}, {"args", {"x y"}}});
+  EXPECT_EQ(word["result"]["value"], "x");
+  EXPECT_EQ(word["byref"][0]["value"]["value"], "x");
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// Name formatting of the address class: initials, the first word, and the
+// salutation, known-as and label names made from the site's templates.
+#include "contacts/names_internal.h"
+#include "mervox/address.h"
+#include "mervox/general.h"
+#include "mervox/text.h"
+
+namespace mervox {
+namespace names {
+namespace {
+
+constexpr char kTemplateSql[] =
+    "SELECT value FROM app_profile WHERE section = 'LabelName' AND entry = '";
+
+void AdoptConnectionString(const std::string& connection_string) {
+  if (!connection_string.empty()) CurrentPageContext().ConnectionString = connection_string;
+}
+
+}  // namespace
+
+std::string Template(const std::string& entry, const std::string& default_text) {
+  // A missing row or a blank value comes back as False, whose text selects the default too.
+  std::string stored = CStr(general::GetSqlValue(kTemplateSql + entry + "'", ""));
+  return stored == "False" ? default_text : stored;
+}
+
+std::string ReplaceParts(std::string name, const NameParts& parts) {
+  name = text::Replace(name, "<Title>", parts.title);
+  name = text::Replace(name, "<Surname>", parts.surname);
+  name = text::Replace(name, "<Forenames>", parts.forenames);
+  name = text::Replace(name, "<Honours>", parts.honours);
+  return text::Replace(name, "<Initials>", parts.initials);
+}
+
+std::string FirstWord(const std::string& words) {
+  const size_t blank = words.find(' ');
+  if (blank == std::string::npos) return words;
+  return text::Trim(words.substr(0, blank + 1));
+}
+
+std::string Initials(const std::string& input) {
+  if (input.empty()) return "";
+  const std::u16string units = text::ToUtf16(input);
+  std::u16string result = units.substr(0, 1);
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t c = units[i];
+    if (c != u' ' && c != u'.' && c != u'-') continue;
+    result += c;
+    if (i + 1 < units.size()) result += units[i + 1];
+    result = text::ToUtf16(text::UCase(text::ToUtf8(result)));
+  }
+  return text::ToUtf8(result);
+}
+
+std::string SalutationName(const NameParts& parts) {
+  std::string name = ReplaceParts(Template("Salutation", "<Title> <Surname>"), parts);
+  name = text::Replace(name, "<Forename1>", FirstWord(parts.forenames));
+  return text::Trim(name);
+}
+
+std::string LabelName(const NameParts& parts) {
+  std::string label = Template("Label", "<Title> <Surname>");
+  const std::string known_as = Template("KnownAs", "");
+  label = ReplaceParts(text::Replace(label, "<Known As>", known_as), parts);
+  label = text::Replace(label, "<Forename1>", FirstWord(parts.forenames));
+  return text::Trim(label);
+}
+
+}  // namespace names
+
+Variant address::GetInitials(const std::string& sInput) { return names::Initials(sInput); }
+
+Variant address::GetSalutationName(const std::string& Title, const std::string& Surname,
+                                   const std::string& Forenames, const std::string& Honour,
+                                   const std::string& Initials,
+                                   const std::string& connectionString) {
+  names::AdoptConnectionString(connectionString);
+  return names::SalutationName({Title, Surname, Forenames, Honour, Initials});
+}
+
+Variant address::GetKnownAsName(const std::string& Title, const std::string& Surname,
+                                std::string& Forenames, const std::string& Honour,
+                                const std::string& Initials, const std::string& connectionString) {
+  names::AdoptConnectionString(connectionString);
+  std::string name = names::ReplaceParts(names::Template("KnownAs", "<Forename1>"),
+                                         {Title, Surname, Forenames, Honour, Initials});
+  // The caller's Forenames keeps only its first word, whatever the template holds.
+  Forenames = names::FirstWord(Forenames);
+  return text::Trim(text::Replace(name, "<Forename1>", Forenames));
+}
+
+Variant address::GetLabelName(const std::string& Title, const std::string& Surname,
+                              const std::string& Forenames, const std::string& Honour,
+                              const std::string& Initials, const std::string& connectionString) {
+  names::AdoptConnectionString(connectionString);
+  return names::LabelName({Title, Surname, Forenames, Honour, Initials});
+}
+
+std::string address::GetFirstWord(Variant& sWord) {
+  if (sWord.IsEmpty() || sWord.IsNull() || (sWord.IsString() && sWord.AsString().empty())) {
+    sWord = Variant(std::string());
+  } else {
+    std::string words = CStr(sWord);
+    if (words.find(' ') != std::string::npos) sWord = Variant(names::FirstWord(words));
+  }
+  return CStr(sWord);
+}
+
+}  // namespace mervox
