@@ -246,6 +246,69 @@ class address : public Object {
   // written back to sWord; Empty, Null and "" become "". Otherwise unchanged.
   std::string GetFirstWord(Variant& sWord);
 
+  // --- individuals, contacts and organisations ------------------------------
+  // Each inserts one row and, for a person or an organisation, its member row.
+  // Texts are stored untrimmed with quotes doubled ("" as null); keys and codes
+  // below 1 as null. A non-empty connection-string argument first becomes the
+  // thread's. A rejected insert returns 0 and writes no member row; any other
+  // failure raises.
+
+  // The parameters of AddIndividual, in interface order.
+  struct AddIndividualArgs {
+    std::string Title;
+    // In-out: stored whole, then left holding its first word, from which the
+    // salutation, label and account names are made (the known-as name first).
+    std::string Forenames;
+    std::string Surname;
+    // In-out: when empty, "M" or "F" for a title that names a gender.
+    std::string Gender;
+    std::string DateOfBirth;
+    std::string Honours;
+    int32_t Status = 0;
+    std::string Comments, PreviousSurname, Overseas, ExlcudeDirectMailing;
+    int32_t IndividualType = 0;
+    std::string NINumber, ConectionString;
+    std::string Salutation;  // stored as given; derived when ""
+  };
+  // Stores the person with initials, known-as, salutation and label names
+  // (null when the person has no title, forenames, surname or honours) and the
+  // member row named by the label. Returns the new individual_ref. LastSql: the
+  // member insert without its closing ")", or the individual insert.
+  int32_t AddIndividual(AddIndividualArgs& args);
+
+  // The parameters of AddContact, in interface order.
+  struct AddContactArgs {
+    int32_t organisationRef = 0;
+    int32_t individualRef = 0;
+    std::string DisplayName;  // in-out: the person's label name when ""
+    std::string JobTitle;
+    int32_t ContactStatus = 0;
+    int32_t ContactType = 0;
+    std::string ValidFrom, ValidTo;  // "" null, getdate() in any case the server's date
+    // In-out: becomes "Y" when the organisation has no current main contact
+    // (the person no current main organisation).
+    std::string MainContact;
+    std::string MainOrganisation;
+    std::string ExcludeDirectM;
+    int16_t Rank = 0;
+    std::string connectionString;
+  };
+  // Links the person to the organisation. A MainContact (MainOrganisation) of
+  // "Y" in any case first clears that flag on every contact row of the
+  // organisation (of the person). Returns the new contact_ref; LastSql is the
+  // insert.
+  int32_t AddContact(AddContactArgs& args);
+
+  // Stores the organisation (trading and label name default to the company
+  // name) and its member row named by the label name. Returns the new
+  // organisation_ref. LastSql as AddIndividual.
+  int32_t AddOrganisation(const std::string& CompanyName, const std::string& TradingName = "",
+                          const std::string& labelname = "", int32_t OrganisationType = 0,
+                          int32_t OrganisationStatus = 0, const std::string& Comments = "",
+                          const std::string& Overseas = "", const std::string& HeadOffice = "",
+                          const std::string& ExcludeDirectM = "",
+                          const std::string& connectionString = "");
+
  private:
   // True until BuildAddress has emitted the address-finder script include once.
   bool PafScriptPending;

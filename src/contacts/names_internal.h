@@ -34,4 +34,9 @@ std::string SalutationName(const NameParts& parts);
 // The label template with <Known As> spliced in first, then filled in, trimmed.
 std::string LabelName(const NameParts& parts);
 
+// "M" for the titles Mr, Sir, Lord, Master and "Mr.", "F" for Mrs, Miss, Madam,
+// Lady, Ms, "Miss.", "Mrs." and "Ms.", matched whole without regard to case;
+// "" for any other title.
+std::string GenderFromTitle(const std::string& title);
+
 }  // namespace mervox::names

@@ -159,10 +159,10 @@ MERVOX_REGISTER_CLASS(address) {
           2,
           "organisationRef individualRef DisplayName JobTitle ContactStatus ContactType ValidFrom "
           "ValidTo MainContact MainOrganisation ExcludeDirectM Rank connectionString"));
-  cls.NotImplemented("AddOrganisation",
-                     Params(1,
-                            "CompanyName TradingName labelname OrganisationType OrganisationStatus "
-                            "Comments Overseas HeadOffice ExcludeDirectM connectionString"));
+  cls.Method("AddOrganisation", &address::AddOrganisation,
+             Params(1,
+                    "CompanyName TradingName labelname OrganisationType OrganisationStatus "
+                    "Comments Overseas HeadOffice ExcludeDirectM connectionString"));
   cls.Method("InsertContactAddress", &address::InsertContactAddress,
              Fields<LocationArgs>(
                  1, AddressFields({{"contactRef", &LocationArgs::OwnerRef}},
