@@ -309,6 +309,27 @@ class address : public Object {
                           const std::string& ExcludeDirectM = "",
                           const std::string& connectionString = "");
 
+  // --- honours and title lists ------------------------------------------------
+  // Self-contained tables without line ends, on the thread's connection string.
+  // Lookup descriptions are written as stored (the site's markup). The
+  // validator is taken from oFormValidatorPassed when a control is made.
+  // Failures raise; a Null description fails with 94.
+
+  // One tick box (sControlName, through the validator, read-only when
+  // bReadonly) per HONS lookup in the database's order, ticked when an item of
+  // the comma list sHonours, blanks around it removed, equals its description
+  // exactly; then a ticked box for each item that no lookup matched, its text
+  // HTML-encoded.
+  std::string BuildHonoursList(const std::string& sHonours, bool bReadonly,
+                               const Variant& oFormValidatorPassed,
+                               const std::string& sControlName = "Honours");
+  // A select named sControlName (no id) with an empty first option and the
+  // TITL lookups valid now, the one equal to sTitle (blanks and case aside)
+  // selected; with bReadonly, only the validator's locked text box of sTitle.
+  std::string BuildTitleList(const std::string& sTitle, bool bReadonly,
+                             const Variant& oFormValidatorPassed,
+                             const std::string& sControlName = "Title");
+
  private:
   // True until BuildAddress has emitted the address-finder script include once.
   bool PafScriptPending;

@@ -253,8 +253,10 @@ MERVOX_REGISTER_CLASS(address) {
                             "Extension Main ValidFrom ValidTo Comments connectionString"));
   cls.Method("InvalidateLocation", &address::InvalidateLocation,
              Params(1, "sfIndLocRef sfOrgLocRef sfContLocRef"));
-  cls.NotImplemented("BuildHonoursList",
-                     Params(3, "sHonours bReadonly oFormValidatorPassed sControlName"));
-  cls.NotImplemented("BuildTitleList",
-                     Params(3, "sTitle bReadonly oFormValidatorPassed sControlName"));
+  cls.Method("BuildHonoursList", &address::BuildHonoursList,
+             WithDefault(Params(3, "sHonours bReadonly oFormValidatorPassed sControlName"),
+                         {{3, Variant("Honours")}}));
+  cls.Method("BuildTitleList", &address::BuildTitleList,
+             WithDefault(Params(3, "sTitle bReadonly oFormValidatorPassed sControlName"),
+                         {{3, Variant("Title")}}));
 }
