@@ -330,7 +330,58 @@ class address : public Object {
                              const Variant& oFormValidatorPassed,
                              const std::string& sControlName = "Title");
 
+  // --- personal-details forms -------------------------------------------------
+
+  // The parameters of BuildUser and BuildUserVisitor, in interface order.
+  // Masks: UserFieldBits 2 title, 4 forename, 8 gender, 16 telephone, 32 fax,
+  // 64 date of birth, 128 surname (locks only), 256 e-mail, 512 NI number;
+  // AlternateFieldBits 1024 salutation, 2048 honours.
+  struct BuildUserArgs {
+    int16_t detailsbitwise = 0;    // rows shown
+    int16_t mandatorybitwise = 0;  // rows starred
+    bool IsUpdate = false;         // the person exists already
+    // In-out: " ReadOnly" when it reads "readonly" (case and blanks aside) or
+    // when the e-mail row locks, else "".
+    std::string Readonly;
+    std::string sfTitle, sfForename, sfSurname, sfDOB, sfGender, sfEmail, sfTelSTD, sfTelNo,
+        sfTelExt, sfFaxSTD, sfFaxNo, sfFaxExt;
+    int16_t readonlybitwise = 0;  // rows that lock while their value is not empty
+    bool Override = false;        // e-mail and telephone rows whatever the settings say
+    int32_t sfEmailType = 0;
+    std::string sfEmailTypeList;
+    int32_t sfTelephoneType = 0;
+    std::string sfTelephoneTypeList;
+    int32_t sfFaxType = 0;
+    std::string sfFaxTypeList;
+    std::string sfNINumber;
+    bool sfCustom = false;  // the e-mail rows also need detailsbitwise 256
+    std::string connectionString;
+    // In-out: when "" and the salutation row is shown, the salutation made
+    // from the template (as shown, not quoted for SQL).
+    std::string sSalutation;
+    std::string sHonours;
+    int16_t iAlternateMandBitwise = 0, iAlternateViewBitwise = 0, iAlternateROBitwise = 0;
+    int16_t iEditableIfEmptybitwise = 0;  // 2048: honours stay editable while empty
+    bool IsPortal = false;                // globalPortalEmailUpd instead of globalEmailUpd
+    Variant oFormValidatorPassed;
+    int16_t iShowHonoursList = 0;  // 1: the honours tick boxes and an Other Honours row
+    int16_t iShowTitlesList = 0;   // 1: the title select
+  };
+  // The rows of the personal-details form: title, forename, surname (always),
+  // salutation, honours, date of birth, gender, e-mail with its type (by
+  // globalEmailUpd / globalPortalEmailUpd, Override or a new person), NI
+  // number, telephone and fax with their types (by globalTeleUpd, Override or
+  // a new person; one or two number boxes by globalTelNoDisp). A locked row
+  // shows the padlock and read-only controls. No error trap.
+  Variant BuildUser(BuildUserArgs& args);
+  // As BuildUser, with the Confirm Email row after the e-mail row when
+  // globalRegConfirmEmail is 1.
+  Variant BuildUserVisitor(BuildUserArgs& args);
+
  private:
+  // The rows of both personal-details forms; visitor adds the Confirm Email row.
+  Variant BuildUserRows(BuildUserArgs& args, bool visitor);
+
   // True until BuildAddress has emitted the address-finder script include once.
   bool PafScriptPending;
 };
