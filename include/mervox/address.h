@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -308,6 +309,42 @@ class address : public Object {
                           const std::string& Overseas = "", const std::string& HeadOffice = "",
                           const std::string& ExcludeDirectM = "",
                           const std::string& connectionString = "");
+
+  // --- telephone numbers ------------------------------------------------------
+  // The owner of a number is the individual when individualRef is 1 or more,
+  // else the organisation. Its class is fax when its type's lookup_code begins
+  // with FAX, else ordinary. Each owner keeps one main number per class: Main
+  // "Y" (any case) first sets every number of the owner's class to 'N';
+  // otherwise the number is main ('Y') only when the owner has no current main
+  // number of its class. A non-empty connectionString first becomes the
+  // thread's. Failures raise.
+
+  // Stores a number; texts are trimmed (a text of blanks is stored as ''),
+  // dates "getdate()" in any case are the server's date, keys below 1 Null.
+  // Returns the new telephone_ref in decimal, "False" when the insert was
+  // rejected; an omitted Number (nullopt) does nothing and returns "".
+  // LastSql: the insert.
+  std::string InsertTelephoneNumber(int32_t TeleType, int32_t individualRef = 0,
+                                    int32_t organisationRef = 0, const std::string& STD = "",
+                                    const std::optional<std::string>& Number = std::nullopt,
+                                    const std::string& Extension = "", const std::string& Main = "",
+                                    const std::string& ValidFrom = "",
+                                    const std::string& ValidTo = "",
+                                    const std::string& Comments = "",
+                                    const std::string& connectionString = "",
+                                    int32_t contactRef = 0);
+  // Rewrites the number TelephoneRef, leaving alone each column whose argument
+  // is a keep marker: a key of -1, a text "Blank" (exact case), a date "" or
+  // "Blank". main_number is always written: 'Y' for Main "Y", 'N' when Number
+  // is "Blank", else by the count (a current main number counts itself). Kept
+  // keys and type are read from the stored number for the main rule. LastSql:
+  // the update.
+  void UpdateTelephoneNumber(int32_t TelephoneRef, int32_t TeleType, int32_t individualRef = 0,
+                             int32_t organisationRef = 0, const std::string& STD = "",
+                             const std::string& Number = "", const std::string& Extension = "",
+                             const std::string& Main = "", const std::string& ValidFrom = "",
+                             const std::string& ValidTo = "", const std::string& Comments = "",
+                             const std::string& connectionString = "");
 
   // --- honours and title lists ------------------------------------------------
   // Self-contained tables without line ends, on the thread's connection string.

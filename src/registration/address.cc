@@ -4,6 +4,8 @@
 #include "mervox/address.h"
 
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +56,23 @@ std::vector<LocationField> AddressFields(std::vector<LocationField> keys,
                                {"Main", &LocationArgs::Main, ByRef}});
   fields.insert(fields.end(), tail);
   return fields;
+}
+
+// The default of an optional parameter whose omission the member tells from any
+// value given: an object of a class no caller can create or hold.
+class OmittedArgument : public mervox::Object {
+ public:
+  std::string_view ClassName() const override { return "OmittedArgument"; }
+};
+const mervox::Variant& Omitted() {
+  static const mervox::Variant omitted(std::make_shared<OmittedArgument>());
+  return omitted;
+}
+
+// The text of an argument, or nullopt when it was left out.
+std::optional<std::string> GivenText(const mervox::Variant& value) {
+  if (value.ObjectAs<OmittedArgument>()) return std::nullopt;
+  return mervox::CStr(value);
 }
 
 }  // namespace
@@ -243,14 +262,25 @@ MERVOX_REGISTER_CLASS(address) {
       Params(1,
              "TelephoneRef IsNew AddType IsMain sfEmailTypeList connectionString "
              "HTMLNameDifferentiator mainTurnOffTickBoxOption oFormValidatorPassed"));
-  cls.NotImplemented("InsertTelephoneNumber",
-                     Params(1,
-                            "TeleType individualRef organisationRef STD Number Extension Main "
-                            "ValidFrom ValidTo Comments connectionString contactRef"));
-  cls.NotImplemented("UpdateTelephoneNumber",
-                     Params(2,
-                            "TelephoneRef TeleType individualRef organisationRef STD Number "
-                            "Extension Main ValidFrom ValidTo Comments connectionString"));
+  // A Number left out does nothing, unlike any Number given ("" and Empty included).
+  cls.Method(
+      "InsertTelephoneNumber",
+      [](address& self, int32_t TeleType, int32_t individualRef, int32_t organisationRef,
+         const std::string& STD, const mervox::Variant& Number, const std::string& Extension,
+         const std::string& Main, const std::string& ValidFrom, const std::string& ValidTo,
+         const std::string& Comments, const std::string& connectionString, int32_t contactRef) {
+        return self.InsertTelephoneNumber(TeleType, individualRef, organisationRef, STD,
+                                          GivenText(Number), Extension, Main, ValidFrom, ValidTo,
+                                          Comments, connectionString, contactRef);
+      },
+      WithDefault(Params(1,
+                         "TeleType individualRef organisationRef STD Number Extension Main "
+                         "ValidFrom ValidTo Comments connectionString contactRef"),
+                  {{4, Omitted()}}));
+  cls.Method("UpdateTelephoneNumber", &address::UpdateTelephoneNumber,
+             Params(2,
+                    "TelephoneRef TeleType individualRef organisationRef STD Number "
+                    "Extension Main ValidFrom ValidTo Comments connectionString"));
   cls.Method("InvalidateLocation", &address::InvalidateLocation,
              Params(1, "sfIndLocRef sfOrgLocRef sfContLocRef"));
   cls.Method("BuildHonoursList", &address::BuildHonoursList,

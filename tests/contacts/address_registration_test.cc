@@ -120,15 +120,23 @@ TEST_F(AddressRegistrationTest, OnStartPageWithARequest) {
   EXPECT_FALSE(CurrentPageContext().AdminMode);
 }
 
-TEST_F(AddressRegistrationTest, LaterMembersCheckArgumentsThenSayNotImplemented) {
-  EXPECT_AUTOMATION_ERROR(Call("InsertTelephoneNumber",
-                               {Variant(int32_t{1}), Variant(int32_t{2}), Variant(int32_t{3})}),
-                          kErrNotImplemented);
-  try {
-    Call("BuildHonoursList", {Variant("")});  // three are required
-    FAIL() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kErrWrongArgCount);
+TEST_F(AddressRegistrationTest, RequiredArgumentsAreCounted) {
+  const std::vector<std::pair<std::string, size_t>> required = {{"BuildHonoursList", 3},
+                                                                {"BuildTitleList", 3},
+                                                                {"InsertTelephoneNumber", 1},
+                                                                {"UpdateTelephoneNumber", 2},
+                                                                {"AddContact", 2},
+                                                                {"AddOrganisation", 1},
+                                                                {"BuildUser", 4},
+                                                                {"BuildCompany", 4},
+                                                                {"BuildGrabDetails", 2},
+                                                                {"BuildTelephone", 1},
+                                                                {"GetInitials", 1},
+                                                                {"GetFirstWord", 1}};
+  for (const auto& [member, count] : required) {
+    EXPECT_AUTOMATION_ERROR(Call(member, std::vector<Variant>(count - 1, Variant(""))),
+                            kErrWrongArgCount)
+        << member;
   }
 }
 
