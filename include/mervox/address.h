@@ -346,6 +346,22 @@ class address : public Object {
                              const std::string& ValidTo = "", const std::string& Comments = "",
                              const std::string& connectionString = "");
 
+  // --- telephone block ---------------------------------------------------------
+  // A table for the stored number TelephoneRef, or (IsNew) a new number of type
+  // AddType whose main flag is IsMain: the number boxes (one or two by
+  // globalTelNoDisp; names Telephone, TelephoneStd, TelephoneExt followed by
+  // HTMLNameDifferentiator), fax labels for a type code beginning with FAX in
+  // any case, then the default-number row with the type (the select TelType of
+  // sfEmailTypeList, or the hidden field), or with mainTurnOffTickBoxOption
+  // only the hidden fields main and TelType with the differentiator. A stored
+  // number that does not exist fails with 9. No error trap.
+  Variant BuildTelephone(int32_t TelephoneRef, bool IsNew = false, int32_t AddType = 0,
+                         const std::string& IsMain = "", const std::string& sfEmailTypeList = "",
+                         const std::string& connectionString = "",
+                         const std::string& HTMLNameDifferentiator = "",
+                         bool mainTurnOffTickBoxOption = false,
+                         const Variant& oFormValidatorPassed = Variant());
+
   // --- honours and title lists ------------------------------------------------
   // Self-contained tables without line ends, on the thread's connection string.
   // Lookup descriptions are written as stored (the site's markup). The

@@ -257,11 +257,10 @@ MERVOX_REGISTER_CLASS(address) {
                      "iAlternateViewBitwise iAlternateROBitwise iEditableIfEmptybitwise IsPortal "
                      "oFormValidatorPassed iShowHonoursList iShowTitlesList"));
   }
-  cls.NotImplemented(
-      "BuildTelephone",
-      Params(1,
-             "TelephoneRef IsNew AddType IsMain sfEmailTypeList connectionString "
-             "HTMLNameDifferentiator mainTurnOffTickBoxOption oFormValidatorPassed"));
+  cls.Method("BuildTelephone", &address::BuildTelephone,
+             Params(1,
+                    "TelephoneRef IsNew AddType IsMain sfEmailTypeList connectionString "
+                    "HTMLNameDifferentiator mainTurnOffTickBoxOption oFormValidatorPassed"));
   // A Number left out does nothing, unlike any Number given ("" and Empty included).
   cls.Method(
       "InsertTelephoneNumber",
