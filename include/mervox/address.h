@@ -431,6 +431,49 @@ class address : public Object {
   // globalRegConfirmEmail is 1.
   Variant BuildUserVisitor(BuildUserArgs& args);
 
+  // --- company form -------------------------------------------------------------
+
+  // The parameters of BuildCompany, in interface order. CompanyFieldBits: 2
+  // type, 4 status (star, lock), 8 no fax extension, 16 telephone, 32 fax, 64
+  // parent (shown) / head count (star), 128 name, 256 e-mail, 512 no telephone
+  // extension, 1024 head count editable, 2048 status row, 4096 head-count row.
+  struct BuildCompanyArgs {
+    int16_t detailsbitwise = 0;
+    int16_t mandatorybitwise = 0;
+    bool IsUpdate = false;
+    // In-out: " ReadOnly" when it reads "readonly" (case and blanks aside) or
+    // when the e-mail row locks, else "".
+    std::string Readonly;
+    std::string sfCompanyName, sfEmail, sfTelSTD, sfTelNo, sfTelExt, sfFaxSTD, sfFaxNo, sfFaxExt;
+    int16_t readonlybitwise = 0;
+    bool Override = false;
+    int32_t sfEmailType = 0;
+    std::string sfEmailTypeList;
+    int32_t sfTelephoneType = 0;
+    std::string sfTelephoneTypeList;
+    int32_t sfFaxType = 0;
+    std::string sfFaxTypeList;
+    bool sfCustom = false;
+    std::string sfParentName;
+    int32_t ParentRef = 0;
+    std::string sfOrgType, sfOrgTypeList;
+    int32_t sfOrgTypeRef = 0;
+    std::string sfOrgSts, sfOrgStsList;
+    int32_t sfOrgStsRef = 0;
+    std::string connectionString;
+    int32_t showParent = 0;
+    int32_t iHeadCount = 0;
+    Variant oFormValidatorPassed;
+  };
+  // The rows of the company form: the name (always, starred), e-mail with its
+  // type, telephone and fax with their types (gated as in BuildUser), the
+  // parent (locked) and always the hidden field parentref, the organisation
+  // type and status (locked text boxes when their list is empty) and the head
+  // count. A row with its read-only bit locks even while empty, unless it is
+  // also mandatory. Type markers are filled by script while a number is typed.
+  // Locked numbers of the two-box layout are registered with the validator.
+  Variant BuildCompany(BuildCompanyArgs& args);
+
  private:
   // The rows of both personal-details forms; visitor adds the Confirm Email row.
   Variant BuildUserRows(BuildUserArgs& args, bool visitor);
