@@ -6,6 +6,7 @@
 
 #include "contacts/names_internal.h"
 #include "mervox/address.h"
+#include "mervox/db/unit_of_work.h"
 #include "mervox/general.h"
 #include "mervox/text.h"
 
@@ -81,6 +82,7 @@ std::string names::GenderFromTitle(const std::string& title) {
 }
 
 int32_t address::AddIndividual(AddIndividualArgs& args) {
+  db::UnitOfWork work;
   AdoptConnectionString(args.ConectionString);
   if (args.Gender.empty() && !args.Title.empty()) {
     const std::string gender = names::GenderFromTitle(args.Title);
@@ -125,10 +127,11 @@ int32_t address::AddIndividual(AddIndividualArgs& args) {
     general::ExecuteSql(member + ")", "");
     LastSql = member;
   }
-  return individual_ref;
+  return work.Commit() ? individual_ref : 0;
 }
 
 int32_t address::AddContact(AddContactArgs& args) {
+  db::UnitOfWork work;
   AdoptConnectionString(args.connectionString);
   const std::string organisation = std::to_string(args.organisationRef);
   const std::string individual = std::to_string(args.individualRef);
@@ -176,7 +179,8 @@ int32_t address::AddContact(AddContactArgs& args) {
       ") ";
   const int32_t contact_ref = IdentityKey(general::ExecuteReturnIdentity(sql, ""));
   LastSql = sql;
-  return contact_ref;
+  // A rejected insert also undoes the flags reset before it.
+  return work.Commit() ? contact_ref : 0;
 }
 
 int32_t address::AddOrganisation(const std::string& CompanyName, const std::string& TradingName,
@@ -185,6 +189,7 @@ int32_t address::AddOrganisation(const std::string& CompanyName, const std::stri
                                  const std::string& Overseas, const std::string& HeadOffice,
                                  const std::string& ExcludeDirectM,
                                  const std::string& connectionString) {
+  db::UnitOfWork work;
   AdoptConnectionString(connectionString);
   const std::string sql =
       "INSERT INTO organisation (type, company_name, trading_as, label_name, overseas, "
@@ -203,7 +208,7 @@ int32_t address::AddOrganisation(const std::string& CompanyName, const std::stri
     general::ExecuteSql(member + ")", "");
     LastSql = member;
   }
-  return organisation_ref;
+  return work.Commit() ? organisation_ref : 0;
 }
 
 }  // namespace mervox

@@ -6,6 +6,7 @@
 
 #include "mervox/address.h"
 #include "mervox/db/connection.h"
+#include "mervox/db/unit_of_work.h"
 #include "mervox/general.h"
 #include "mervox/text.h"
 
@@ -107,6 +108,7 @@ std::string address::InsertTelephoneNumber(
     const std::string& ValidFrom, const std::string& ValidTo, const std::string& Comments,
     const std::string& connectionString, int32_t contactRef) {
   if (!Number) return "";
+  db::UnitOfWork work;
   AdoptConnectionString(connectionString);
   const std::string owner = Owner(individualRef, organisationRef);
   const bool fax = FaxByCount(TeleType);
@@ -124,7 +126,9 @@ std::string address::InsertTelephoneNumber(
       ", " + main + ", " + TrimmedOrNull(Comments) + ", " + DateOrNull(ValidFrom) + ", " +
       DateOrNull(ValidTo) + ", " + KeyOrNull(contactRef) + ")";
   LastSql = sql;
-  return CStr(general::ExecuteReturnIdentity(sql, ""));
+  const std::string key = CStr(general::ExecuteReturnIdentity(sql, ""));
+  // A rejected insert also undoes the reset before it.
+  return work.Commit() ? key : "False";
 }
 
 void address::UpdateTelephoneNumber(int32_t TelephoneRef, int32_t TeleType, int32_t individualRef,
@@ -133,6 +137,7 @@ void address::UpdateTelephoneNumber(int32_t TelephoneRef, int32_t TeleType, int3
                                     const std::string& Main, const std::string& ValidFrom,
                                     const std::string& ValidTo, const std::string& Comments,
                                     const std::string& connectionString) {
+  db::UnitOfWork work;
   AdoptConnectionString(connectionString);
   // Kept keys and type stand for what the number holds, so that the main rule
   // judges the number against its real owner and class.
@@ -186,6 +191,7 @@ void address::UpdateTelephoneNumber(int32_t TelephoneRef, int32_t TeleType, int3
   sql = sql.substr(0, sql.size() - 2) + " WHERE telephone_ref = " + std::to_string(TelephoneRef);
   LastSql = sql;
   general::ExecuteSql(sql, "");
+  work.Commit();
 }
 
 }  // namespace mervox

@@ -8,6 +8,7 @@
 #include "contacts/locations_test_support.h"
 #include "contacts/names_internal.h"
 #include "mervox/address.h"
+#include "mervox/db/connection.h"
 
 namespace mervox::testing {
 namespace {
@@ -138,6 +139,29 @@ TEST_F(PeopleTest, RejectedIndividualGivesZeroAndNoMemberRow) {
   EXPECT_EQ(a_.AddIndividual(args), 0);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM member"), "0");
   EXPECT_EQ(a_.LastSql.rfind("INSERT INTO individual (", 0), 0u) << a_.LastSql;
+}
+
+// Each writer is one unit of work: nothing it did stays when a later statement fails.
+TEST_F(PeopleTest, NothingHalfWritten) {
+  RefuseUnless("member", "account_name IS NULL OR account_name <> 'Refused'");
+  address::AddIndividualArgs person;
+  person.Surname = "Refused";
+  person.Salutation = "x";
+  Exec(
+      "INSERT INTO app_profile (section, entry, value) VALUES ('LabelName', 'Label', "
+      "'<Surname>')");
+  EXPECT_AUTOMATION_ERROR(a_.AddIndividual(person), db::kDbErrStatement);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM individual"), "0");
+
+  RefuseUnless("contact", "job_title IS NULL OR job_title <> 'Refused'");
+  MainContact(1, 7, 12);
+  address::AddContactArgs contact;
+  contact.organisationRef = 7;
+  contact.individualRef = 12;
+  contact.MainContact = "Y";
+  contact.JobTitle = "Refused";
+  EXPECT_EQ(a_.AddContact(contact), 0);
+  EXPECT_EQ(Query("SELECT contact_ref, main_contact FROM contact"), (Rows{{"1", "Y"}}));
 }
 
 TEST_F(PeopleTest, FirstContactBecomesMainBothWays) {

@@ -107,10 +107,11 @@ TEST_F(TelephonesTest, InsertValuesAndOmittedNumber) {
             (Rows{{"01632", "NULL", "", "note", "Blank"}}));
 }
 
-TEST_F(TelephonesTest, RejectedInsertGivesFalse) {
+TEST_F(TelephonesTest, RejectedInsertGivesFalseAndUndoesTheReset) {
   RefuseUnless("telephone", "number <> 'refused'");
-  EXPECT_EQ(a_.InsertTelephoneNumber(20, 12, 0, "", std::string("refused")), "False");
-  EXPECT_EQ(Value("SELECT COUNT(*) FROM telephone"), "0");
+  Number(1, 20, "Y");
+  EXPECT_EQ(a_.InsertTelephoneNumber(20, 12, 0, "", std::string("refused"), "", "Y"), "False");
+  EXPECT_EQ(Query("SELECT telephone_ref, main_number FROM telephone"), (Rows{{"1", "Y"}}));
 }
 
 TEST_F(TelephonesTest, UpdateStatements) {
