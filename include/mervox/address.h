@@ -474,6 +474,36 @@ class address : public Object {
   // Locked numbers of the two-box layout are registered with the validator.
   Variant BuildCompany(BuildCompanyArgs& args);
 
+  // --- details-gathering form ---------------------------------------------------
+
+  // The parameters of BuildGrabDetails, in interface order. GrabFieldBits of
+  // detailsbitwise and emptybitwise: 2 title, 4 forename, 8 gender, 16
+  // telephone, 32 fax, 64 date of birth, 128 e-mail, 256 surname, 2048 NI
+  // number; GrabFieldBits1 of the second pair: 2 salutation, 4 honours.
+  struct BuildGrabDetailsArgs {
+    int16_t detailsbitwise = 0;  // rows that may be shown
+    int16_t emptybitwise = 0;    // rows asked for only while their value is missing
+    std::string sfTitle, sfForename, sfSurname, sfDOB, sfGender, sfEmail, sfTelSTD, sfTelNo,
+        sfTelExt, sfFaxSTD, sfFaxNo, sfFaxExt, sfNINumber;
+    int32_t sfEmailType = 0;
+    std::string sfEmailTypeList;
+    int32_t sfTelephoneType = 0;
+    std::string sfTelephoneTypeList;
+    int32_t sfFaxType = 0;
+    std::string sfFaxTypeList;
+    std::string connectionString;
+    std::string sfSalutation, sfHonours;
+    int16_t detailsbitwise1 = 0, emptybitwise1 = 0;
+    Variant oFormValidatorPassed;
+    int16_t iShowHonoursList = 0;  // 1: the honours tick boxes and an Other Honours row
+    int16_t iShowTitlesList = 0;   // 1: the title select
+  };
+  // The starred, editable rows of the details still missing: a row appears
+  // when its detailsbitwise bit is set and, with its emptybitwise bit set, only
+  // while its value is "" or the word false in any case. Types follow their
+  // e-mail or number row. Empty when no row is produced. No error trap.
+  Variant BuildGrabDetails(const BuildGrabDetailsArgs& args);
+
  private:
   // The rows of both personal-details forms; visitor adds the Confirm Email row.
   Variant BuildUserRows(BuildUserArgs& args, bool visitor);
