@@ -78,10 +78,11 @@ TEST_F(HonoursTitlesTest, LockedHonoursGoThroughTheValidator) {
                                 "id=\"Honours\"  disabled  value=\"MBE\"  checked  /><input "
                                 "type=\"hidden\" name=\"Honours_checkbox\" value=\"MBE\"/>&nbsp;MBE"
                                 "</td></tr>"));
-  // The ticked box's twin carries its value; the unticked ones must come back unticked.
-  EXPECT_THAT(validator_->Fields(),
-              UnorderedElementsAre(Entry{"Honours_checkbox", "MBE", true},
-                                   Entry{"Honours", "", true}, Entry{"Honours", "", true}));
+  // The ticked box's twin carries its value; no locked box may post a value itself.
+  EXPECT_THAT(
+      validator_->Fields(),
+      UnorderedElementsAre(Entry{"Honours_checkbox", "MBE", true}, Entry{"Honours", "", true},
+                           Entry{"Honours", "", true}, Entry{"Honours", "", true}));
 
   // The control name is the caller's; a Null description fails the call.
   EXPECT_THAT(address_.BuildHonoursList("", false, validator_arg_, "Hons"),
