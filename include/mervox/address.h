@@ -75,6 +75,134 @@ struct SaveForm {
   std::string Comments{}, connectionString{};
 };
 
+// The parameters of AddIndividual, in interface order.
+struct AddIndividualArgs {
+  std::string Title;
+  // In-out: stored whole, then left holding its first word, from which the
+  // salutation, label and account names are made (the known-as name first).
+  std::string Forenames;
+  std::string Surname;
+  // In-out: when empty, "M" or "F" for a title that names a gender.
+  std::string Gender;
+  std::string DateOfBirth;
+  std::string Honours;
+  int32_t Status = 0;
+  std::string Comments, PreviousSurname, Overseas, ExlcudeDirectMailing;
+  int32_t IndividualType = 0;
+  std::string NINumber, ConectionString;
+  std::string Salutation;  // stored as given; derived when ""
+};
+
+// The parameters of AddContact, in interface order.
+struct AddContactArgs {
+  int32_t organisationRef = 0;
+  int32_t individualRef = 0;
+  std::string DisplayName;  // in-out: the person's label name when ""
+  std::string JobTitle;
+  int32_t ContactStatus = 0;
+  int32_t ContactType = 0;
+  std::string ValidFrom, ValidTo;  // "" null, getdate() in any case the server's date
+  // In-out: becomes "Y" when the organisation has no current main contact
+  // (the person no current main organisation).
+  std::string MainContact;
+  std::string MainOrganisation;
+  std::string ExcludeDirectM;
+  int16_t Rank = 0;
+  std::string connectionString;
+};
+
+// The parameters of BuildUser and BuildUserVisitor, in interface order.
+// Masks: UserFieldBits 2 title, 4 forename, 8 gender, 16 telephone, 32 fax,
+// 64 date of birth, 128 surname (locks only), 256 e-mail, 512 NI number;
+// AlternateFieldBits 1024 salutation, 2048 honours.
+struct BuildUserArgs {
+  int16_t detailsbitwise = 0;    // rows shown
+  int16_t mandatorybitwise = 0;  // rows starred
+  bool IsUpdate = false;         // the person exists already
+  // In-out: " ReadOnly" when it reads "readonly" (case and blanks aside) or
+  // when the e-mail row locks, else "".
+  std::string Readonly;
+  std::string sfTitle, sfForename, sfSurname, sfDOB, sfGender, sfEmail, sfTelSTD, sfTelNo, sfTelExt,
+      sfFaxSTD, sfFaxNo, sfFaxExt;
+  int16_t readonlybitwise = 0;  // rows that lock while their value is not empty
+  bool Override = false;        // e-mail and telephone rows whatever the settings say
+  int32_t sfEmailType = 0;
+  std::string sfEmailTypeList;
+  int32_t sfTelephoneType = 0;
+  std::string sfTelephoneTypeList;
+  int32_t sfFaxType = 0;
+  std::string sfFaxTypeList;
+  std::string sfNINumber;
+  bool sfCustom = false;  // the e-mail rows also need detailsbitwise 256
+  std::string connectionString;
+  // In-out: when "" and the salutation row is shown, the salutation made
+  // from the template (as shown, not quoted for SQL).
+  std::string sSalutation;
+  std::string sHonours;
+  int16_t iAlternateMandBitwise = 0, iAlternateViewBitwise = 0, iAlternateROBitwise = 0;
+  int16_t iEditableIfEmptybitwise = 0;  // 2048: honours stay editable while empty
+  bool IsPortal = false;                // globalPortalEmailUpd instead of globalEmailUpd
+  Variant oFormValidatorPassed;
+  int16_t iShowHonoursList = 0;  // 1: the honours tick boxes and an Other Honours row
+  int16_t iShowTitlesList = 0;   // 1: the title select
+};
+
+// The parameters of BuildCompany, in interface order. CompanyFieldBits: 2
+// type, 4 status (star, lock), 8 no fax extension, 16 telephone, 32 fax, 64
+// parent (shown) / head count (star), 128 name, 256 e-mail, 512 no telephone
+// extension, 1024 head count editable, 2048 status row, 4096 head-count row.
+struct BuildCompanyArgs {
+  int16_t detailsbitwise = 0;
+  int16_t mandatorybitwise = 0;
+  bool IsUpdate = false;
+  // In-out: " ReadOnly" when it reads "readonly" (case and blanks aside) or
+  // when the e-mail row locks, else "".
+  std::string Readonly;
+  std::string sfCompanyName, sfEmail, sfTelSTD, sfTelNo, sfTelExt, sfFaxSTD, sfFaxNo, sfFaxExt;
+  int16_t readonlybitwise = 0;
+  bool Override = false;
+  int32_t sfEmailType = 0;
+  std::string sfEmailTypeList;
+  int32_t sfTelephoneType = 0;
+  std::string sfTelephoneTypeList;
+  int32_t sfFaxType = 0;
+  std::string sfFaxTypeList;
+  bool sfCustom = false;
+  std::string sfParentName;
+  int32_t ParentRef = 0;
+  std::string sfOrgType, sfOrgTypeList;
+  int32_t sfOrgTypeRef = 0;
+  std::string sfOrgSts, sfOrgStsList;
+  int32_t sfOrgStsRef = 0;
+  std::string connectionString;
+  int32_t showParent = 0;
+  int32_t iHeadCount = 0;
+  Variant oFormValidatorPassed;
+};
+
+// The parameters of BuildGrabDetails, in interface order. GrabFieldBits of
+// detailsbitwise and emptybitwise: 2 title, 4 forename, 8 gender, 16
+// telephone, 32 fax, 64 date of birth, 128 e-mail, 256 surname, 2048 NI
+// number; GrabFieldBits1 of the second pair: 2 salutation, 4 honours.
+struct BuildGrabDetailsArgs {
+  int16_t detailsbitwise = 0;  // rows that may be shown
+  int16_t emptybitwise = 0;    // rows asked for only while their value is missing
+  std::string sfTitle, sfForename, sfSurname, sfDOB, sfGender, sfEmail, sfTelSTD, sfTelNo, sfTelExt,
+      sfFaxSTD, sfFaxNo, sfFaxExt, sfNINumber;
+  int32_t sfEmailType = 0;
+  std::string sfEmailTypeList;
+  int32_t sfTelephoneType = 0;
+  std::string sfTelephoneTypeList;
+  int32_t sfFaxType = 0;
+  std::string sfFaxTypeList;
+  std::string connectionString;
+  std::string sfSalutation, sfHonours;
+  int16_t detailsbitwise1 = 0, emptybitwise1 = 0;
+  Variant oFormValidatorPassed;
+  int16_t iShowHonoursList = 0;  // 1: the honours tick boxes and an Other Honours row
+  int16_t iShowTitlesList = 0;   // 1: the title select
+};
+
 class address : public Object {
  public:
   // PafScriptPending starts True; the page context is not touched.
@@ -254,46 +382,12 @@ class address : public Object {
   // thread's. A rejected insert returns 0 and writes no member row; any other
   // failure raises.
 
-  // The parameters of AddIndividual, in interface order.
-  struct AddIndividualArgs {
-    std::string Title;
-    // In-out: stored whole, then left holding its first word, from which the
-    // salutation, label and account names are made (the known-as name first).
-    std::string Forenames;
-    std::string Surname;
-    // In-out: when empty, "M" or "F" for a title that names a gender.
-    std::string Gender;
-    std::string DateOfBirth;
-    std::string Honours;
-    int32_t Status = 0;
-    std::string Comments, PreviousSurname, Overseas, ExlcudeDirectMailing;
-    int32_t IndividualType = 0;
-    std::string NINumber, ConectionString;
-    std::string Salutation;  // stored as given; derived when ""
-  };
   // Stores the person with initials, known-as, salutation and label names
   // (null when the person has no title, forenames, surname or honours) and the
   // member row named by the label. Returns the new individual_ref. LastSql: the
   // member insert without its closing ")", or the individual insert.
   int32_t AddIndividual(AddIndividualArgs& args);
 
-  // The parameters of AddContact, in interface order.
-  struct AddContactArgs {
-    int32_t organisationRef = 0;
-    int32_t individualRef = 0;
-    std::string DisplayName;  // in-out: the person's label name when ""
-    std::string JobTitle;
-    int32_t ContactStatus = 0;
-    int32_t ContactType = 0;
-    std::string ValidFrom, ValidTo;  // "" null, getdate() in any case the server's date
-    // In-out: becomes "Y" when the organisation has no current main contact
-    // (the person no current main organisation).
-    std::string MainContact;
-    std::string MainOrganisation;
-    std::string ExcludeDirectM;
-    int16_t Rank = 0;
-    std::string connectionString;
-  };
   // Links the person to the organisation. A MainContact (MainOrganisation) of
   // "Y" in any case first clears that flag on every contact row of the
   // organisation (of the person). Returns the new contact_ref; LastSql is the
@@ -385,41 +479,6 @@ class address : public Object {
 
   // --- personal-details forms -------------------------------------------------
 
-  // The parameters of BuildUser and BuildUserVisitor, in interface order.
-  // Masks: UserFieldBits 2 title, 4 forename, 8 gender, 16 telephone, 32 fax,
-  // 64 date of birth, 128 surname (locks only), 256 e-mail, 512 NI number;
-  // AlternateFieldBits 1024 salutation, 2048 honours.
-  struct BuildUserArgs {
-    int16_t detailsbitwise = 0;    // rows shown
-    int16_t mandatorybitwise = 0;  // rows starred
-    bool IsUpdate = false;         // the person exists already
-    // In-out: " ReadOnly" when it reads "readonly" (case and blanks aside) or
-    // when the e-mail row locks, else "".
-    std::string Readonly;
-    std::string sfTitle, sfForename, sfSurname, sfDOB, sfGender, sfEmail, sfTelSTD, sfTelNo,
-        sfTelExt, sfFaxSTD, sfFaxNo, sfFaxExt;
-    int16_t readonlybitwise = 0;  // rows that lock while their value is not empty
-    bool Override = false;        // e-mail and telephone rows whatever the settings say
-    int32_t sfEmailType = 0;
-    std::string sfEmailTypeList;
-    int32_t sfTelephoneType = 0;
-    std::string sfTelephoneTypeList;
-    int32_t sfFaxType = 0;
-    std::string sfFaxTypeList;
-    std::string sfNINumber;
-    bool sfCustom = false;  // the e-mail rows also need detailsbitwise 256
-    std::string connectionString;
-    // In-out: when "" and the salutation row is shown, the salutation made
-    // from the template (as shown, not quoted for SQL).
-    std::string sSalutation;
-    std::string sHonours;
-    int16_t iAlternateMandBitwise = 0, iAlternateViewBitwise = 0, iAlternateROBitwise = 0;
-    int16_t iEditableIfEmptybitwise = 0;  // 2048: honours stay editable while empty
-    bool IsPortal = false;                // globalPortalEmailUpd instead of globalEmailUpd
-    Variant oFormValidatorPassed;
-    int16_t iShowHonoursList = 0;  // 1: the honours tick boxes and an Other Honours row
-    int16_t iShowTitlesList = 0;   // 1: the title select
-  };
   // The rows of the personal-details form: title, forename, surname (always),
   // salutation, honours, date of birth, gender, e-mail with its type (by
   // globalEmailUpd / globalPortalEmailUpd, Override or a new person), NI
@@ -433,38 +492,6 @@ class address : public Object {
 
   // --- company form -------------------------------------------------------------
 
-  // The parameters of BuildCompany, in interface order. CompanyFieldBits: 2
-  // type, 4 status (star, lock), 8 no fax extension, 16 telephone, 32 fax, 64
-  // parent (shown) / head count (star), 128 name, 256 e-mail, 512 no telephone
-  // extension, 1024 head count editable, 2048 status row, 4096 head-count row.
-  struct BuildCompanyArgs {
-    int16_t detailsbitwise = 0;
-    int16_t mandatorybitwise = 0;
-    bool IsUpdate = false;
-    // In-out: " ReadOnly" when it reads "readonly" (case and blanks aside) or
-    // when the e-mail row locks, else "".
-    std::string Readonly;
-    std::string sfCompanyName, sfEmail, sfTelSTD, sfTelNo, sfTelExt, sfFaxSTD, sfFaxNo, sfFaxExt;
-    int16_t readonlybitwise = 0;
-    bool Override = false;
-    int32_t sfEmailType = 0;
-    std::string sfEmailTypeList;
-    int32_t sfTelephoneType = 0;
-    std::string sfTelephoneTypeList;
-    int32_t sfFaxType = 0;
-    std::string sfFaxTypeList;
-    bool sfCustom = false;
-    std::string sfParentName;
-    int32_t ParentRef = 0;
-    std::string sfOrgType, sfOrgTypeList;
-    int32_t sfOrgTypeRef = 0;
-    std::string sfOrgSts, sfOrgStsList;
-    int32_t sfOrgStsRef = 0;
-    std::string connectionString;
-    int32_t showParent = 0;
-    int32_t iHeadCount = 0;
-    Variant oFormValidatorPassed;
-  };
   // The rows of the company form: the name (always, starred), e-mail with its
   // type, telephone and fax with their types (gated as in BuildUser), the
   // parent (locked) and always the hidden field parentref, the organisation
@@ -476,28 +503,6 @@ class address : public Object {
 
   // --- details-gathering form ---------------------------------------------------
 
-  // The parameters of BuildGrabDetails, in interface order. GrabFieldBits of
-  // detailsbitwise and emptybitwise: 2 title, 4 forename, 8 gender, 16
-  // telephone, 32 fax, 64 date of birth, 128 e-mail, 256 surname, 2048 NI
-  // number; GrabFieldBits1 of the second pair: 2 salutation, 4 honours.
-  struct BuildGrabDetailsArgs {
-    int16_t detailsbitwise = 0;  // rows that may be shown
-    int16_t emptybitwise = 0;    // rows asked for only while their value is missing
-    std::string sfTitle, sfForename, sfSurname, sfDOB, sfGender, sfEmail, sfTelSTD, sfTelNo,
-        sfTelExt, sfFaxSTD, sfFaxNo, sfFaxExt, sfNINumber;
-    int32_t sfEmailType = 0;
-    std::string sfEmailTypeList;
-    int32_t sfTelephoneType = 0;
-    std::string sfTelephoneTypeList;
-    int32_t sfFaxType = 0;
-    std::string sfFaxTypeList;
-    std::string connectionString;
-    std::string sfSalutation, sfHonours;
-    int16_t detailsbitwise1 = 0, emptybitwise1 = 0;
-    Variant oFormValidatorPassed;
-    int16_t iShowHonoursList = 0;  // 1: the honours tick boxes and an Other Honours row
-    int16_t iShowTitlesList = 0;   // 1: the title select
-  };
   // The starred, editable rows of the details still missing: a row appears
   // when its detailsbitwise bit is set and, with its emptybitwise bit set, only
   // while its value is "" or the word false in any case. Types follow their

@@ -3,6 +3,7 @@
 #include "contacts/names_internal.h"
 #include "mervox/address.h"
 #include "mervox/general.h"
+#include "mervox/page_context.h"
 #include "mervox/text.h"
 
 namespace mervox {
@@ -11,10 +12,6 @@ namespace {
 
 constexpr char kTemplateSql[] =
     "SELECT value FROM app_profile WHERE section = 'LabelName' AND entry = '";
-
-void AdoptConnectionString(const std::string& connection_string) {
-  if (!connection_string.empty()) CurrentPageContext().ConnectionString = connection_string;
-}
 
 }  // namespace
 
@@ -74,14 +71,14 @@ Variant address::GetSalutationName(const std::string& Title, const std::string& 
                                    const std::string& Forenames, const std::string& Honour,
                                    const std::string& Initials,
                                    const std::string& connectionString) {
-  names::AdoptConnectionString(connectionString);
+  AdoptConnectionString(connectionString);
   return names::SalutationName({Title, Surname, Forenames, Honour, Initials});
 }
 
 Variant address::GetKnownAsName(const std::string& Title, const std::string& Surname,
                                 std::string& Forenames, const std::string& Honour,
                                 const std::string& Initials, const std::string& connectionString) {
-  names::AdoptConnectionString(connectionString);
+  AdoptConnectionString(connectionString);
   std::string name = names::ReplaceParts(names::Template("KnownAs", "<Forename1>"),
                                          {Title, Surname, Forenames, Honour, Initials});
   // The caller's Forenames keeps only its first word, whatever the template holds.
@@ -92,7 +89,7 @@ Variant address::GetKnownAsName(const std::string& Title, const std::string& Sur
 Variant address::GetLabelName(const std::string& Title, const std::string& Surname,
                               const std::string& Forenames, const std::string& Honour,
                               const std::string& Initials, const std::string& connectionString) {
-  names::AdoptConnectionString(connectionString);
+  AdoptConnectionString(connectionString);
   return names::LabelName({Title, Surname, Forenames, Honour, Initials});
 }
 

@@ -8,6 +8,7 @@
 #include "mervox/address.h"
 #include "mervox/db/unit_of_work.h"
 #include "mervox/general.h"
+#include "mervox/page_context.h"
 #include "mervox/text.h"
 
 namespace mervox {
@@ -15,7 +16,7 @@ namespace {
 
 // "'text'" with quotes doubled, untrimmed; "null" for "".
 std::string Quoted(const std::string& value) {
-  return value.empty() ? "null" : "'" + general::SqlQuote(value) + "'";
+  return value.empty() ? "null" : general::SqlLiteral(value);
 }
 // The first non-empty of the values, quoted; "null" when all are empty.
 std::string QuotedOr(const std::string& value, const std::string& fallback) {
@@ -40,10 +41,6 @@ std::string Joined(const std::array<std::string, N>& values) {
   std::string out;
   for (size_t i = 0; i < N; ++i) out += (i ? ", " : "") + values[i];
   return out;
-}
-
-void AdoptConnectionString(const std::string& connection_string) {
-  if (!connection_string.empty()) CurrentPageContext().ConnectionString = connection_string;
 }
 
 // The key an identity result names; False (a rejected insert) and Null give 0.

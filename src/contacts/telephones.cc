@@ -8,6 +8,7 @@
 #include "mervox/db/connection.h"
 #include "mervox/db/unit_of_work.h"
 #include "mervox/general.h"
+#include "mervox/page_context.h"
 #include "mervox/text.h"
 
 namespace mervox {
@@ -71,16 +72,12 @@ bool IsMain(const std::string& main) { return !main.empty() && text::UCase(main)
 std::string KeyOrNull(int32_t value) { return value >= 1 ? std::to_string(value) : "Null"; }
 // Trimmed and quoted when not empty (tested before the trim), else Null.
 std::string TrimmedOrNull(const std::string& value) {
-  return value.empty() ? "Null" : "'" + general::SqlQuote(text::Trim(value)) + "'";
+  return value.empty() ? "Null" : general::SqlLiteral(text::Trim(value));
 }
 bool IsGetDate(const std::string& value) { return text::LCase(value) == "getdate()"; }
 std::string DateOrNull(const std::string& value) {
   if (IsGetDate(value)) return "GetDate()";
-  return value.empty() ? "Null" : "'" + general::SqlQuote(value) + "'";
-}
-
-void AdoptConnectionString(const std::string& connection_string) {
-  if (!connection_string.empty()) CurrentPageContext().ConnectionString = connection_string;
+  return value.empty() ? "Null" : general::SqlLiteral(value);
 }
 
 // The owner keys and type of a stored number; nullopt when there is no such number.
@@ -88,8 +85,7 @@ struct StoredNumber {
   int32_t individual_ref = 0, organisation_ref = 0, type = 0;
 };
 std::optional<StoredNumber> ReadStoredNumber(int32_t telephone_ref) {
-  db::Connection connection;
-  connection.Open(CurrentPageContext().ConnectionString);
+  db::Connection connection = OpenContextConnection();
   db::Recordset rows = connection.Execute(
       "SELECT individual_ref, organisation_ref, type FROM telephone WHERE telephone_ref = " +
       std::to_string(telephone_ref));

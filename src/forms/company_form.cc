@@ -6,6 +6,7 @@
 #include "forms/form_rows.h"
 #include "mervox/address.h"
 #include "mervox/general.h"
+#include "mervox/page_context.h"
 #include "mervox/text.h"
 
 namespace mervox {
@@ -48,7 +49,7 @@ std::string StarWhileTyped(const std::string& span) {
 
 class CompanyFormWriter {
  public:
-  CompanyFormWriter(address& owner, address::BuildCompanyArgs& args, FormValidator& validator)
+  CompanyFormWriter(address& owner, BuildCompanyArgs& args, FormValidator& validator)
       : owner_(owner), args_(args), validator_(validator) {}
 
   // CompanyFieldLock: the read-only bit locks, even an empty value, unless the
@@ -173,7 +174,7 @@ class CompanyFormWriter {
 
  private:
   address& owner_;
-  address::BuildCompanyArgs& args_;
+  BuildCompanyArgs& args_;
   FormValidator& validator_;
   std::string out_;
 };
@@ -182,7 +183,7 @@ class CompanyFormWriter {
 
 Variant address::BuildCompany(BuildCompanyArgs& args) {
   args.Readonly = text::LCase(text::Trim(args.Readonly)) == "readonly" ? " ReadOnly" : "";
-  if (!args.connectionString.empty()) CurrentPageContext().ConnectionString = args.connectionString;
+  AdoptConnectionString(args.connectionString);
   FormValidator& validator = forms::TakeValidator(args.oFormValidatorPassed);
   CompanyFormWriter form(*this, args, validator);
 
@@ -198,7 +199,7 @@ Variant address::BuildCompany(BuildCompanyArgs& args) {
   }
 
   bool show_email =
-      CInt(general::GetWebConfig("globalEmailUpd", 1)) == 1 || args.Override || !args.IsUpdate;
+      CInt(general::GetWebConfig("globalEmailUpd", general::WebConfigValueType::kInteger)) == 1 || args.Override || !args.IsUpdate;
   if (args.sfCustom && !Bit(args.detailsbitwise, kEmailBit)) show_email = false;
   if (show_email) {
     const bool locked = form.Locked(kEmailBit, args.sfEmail);
@@ -214,7 +215,7 @@ Variant address::BuildCompany(BuildCompanyArgs& args) {
               forms::GeneralLabel("EmailType", "Email Type"));
   }
 
-  if (CInt(general::GetWebConfig("globalTeleUpd", 1)) == 1 || args.Override || !args.IsUpdate) {
+  if (CInt(general::GetWebConfig("globalTeleUpd", general::WebConfigValueType::kInteger)) == 1 || args.Override || !args.IsUpdate) {
     form.Number({kTelephoneBit, kTelephoneExtensionHiddenBit, "Telephone",
                  "Telephone:", "Tel STD/Number:", args.sfTelSTD, args.sfTelNo, args.sfTelExt,
                  "class=\"AnswerDateTime\" type=\"text\" maxlength=18 size=40",

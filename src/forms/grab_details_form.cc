@@ -5,6 +5,7 @@
 #include "forms/form_rows.h"
 #include "mervox/address.h"
 #include "mervox/general.h"
+#include "mervox/page_context.h"
 #include "mervox/text.h"
 
 namespace mervox {
@@ -53,7 +54,7 @@ std::string Row(const std::string& label, const std::string& control) {
 }  // namespace
 
 Variant address::BuildGrabDetails(const BuildGrabDetailsArgs& args) {
-  if (!args.connectionString.empty()) CurrentPageContext().ConnectionString = args.connectionString;
+  AdoptConnectionString(args.connectionString);
   FormValidator& validator = forms::TakeValidator(args.oFormValidatorPassed);
   auto label = [](const char* key, const char* default_text) {
     return forms::GeneralLabel(key, default_text);

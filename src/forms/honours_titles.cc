@@ -7,6 +7,7 @@
 #include "mervox/address.h"
 #include "mervox/db/connection.h"
 #include "mervox/general.h"
+#include "mervox/page_context.h"
 #include "mervox/text.h"
 
 namespace mervox {
@@ -23,8 +24,7 @@ constexpr char kTitlesSql[] =
 // The lookup_full_desc of every row of sql, in the database's order. A Null
 // description fails (94), as its use as text would.
 std::vector<std::string> Descriptions(const std::string& sql) {
-  db::Connection connection;
-  connection.Open(CurrentPageContext().ConnectionString);
+  db::Connection connection = OpenContextConnection();
   db::Recordset rows = connection.Execute(sql);
   std::vector<std::string> out;
   for (; !rows.Eof(); rows.MoveNext()) out.push_back(CStr(rows.Field(1)));

@@ -7,6 +7,7 @@
 #include "mervox/address.h"
 #include "mervox/error.h"
 #include "mervox/general.h"
+#include "mervox/page_context.h"
 #include "mervox/text.h"
 
 namespace mervox {
@@ -41,7 +42,7 @@ Variant address::BuildTelephone(int32_t TelephoneRef, bool IsNew, int32_t AddTyp
                                 const std::string& HTMLNameDifferentiator,
                                 bool mainTurnOffTickBoxOption,
                                 const Variant& oFormValidatorPassed) {
-  if (!connectionString.empty()) CurrentPageContext().ConnectionString = connectionString;
+  AdoptConnectionString(connectionString);
   FormValidator& validator = forms::TakeValidator(oFormValidatorPassed);
   const std::string& d = HTMLNameDifferentiator;
 

@@ -8,6 +8,7 @@
 #include "forms/form_rows.h"
 #include "mervox/address.h"
 #include "mervox/general.h"
+#include "mervox/page_context.h"
 #include "mervox/text.h"
 
 namespace mervox {
@@ -33,12 +34,12 @@ constexpr char kNameStyle[] = "class=\"AnswerText\" type=\"text\" maxlength=40 s
 constexpr char kWideStyle[] = "class=\"AnswerText\" type=\"text\" maxlength=200 size=200";
 
 bool Bit(int16_t mask, int16_t bit) { return general::BitTest(mask, bit); }
-int16_t IntegerSetting(const char* key) { return CInt(general::GetWebConfig(key, 1)); }
+int16_t IntegerSetting(const char* key) { return CInt(general::GetWebConfig(key, general::WebConfigValueType::kInteger)); }
 
 // The rows as the form grows, with the validator and the lock of each row.
 class UserFormWriter {
  public:
-  UserFormWriter(address& owner, address::BuildUserArgs& args, FormValidator& validator)
+  UserFormWriter(address& owner, BuildUserArgs& args, FormValidator& validator)
       : owner_(owner), args_(args), validator_(validator) {}
 
   // UserFieldLock: the read-only bit is set and the tested value is not empty.
@@ -112,7 +113,7 @@ class UserFormWriter {
 
  private:
   address& owner_;
-  address::BuildUserArgs& args_;
+  BuildUserArgs& args_;
   FormValidator& validator_;
   std::string out_;
 };
@@ -121,7 +122,7 @@ class UserFormWriter {
 
 Variant address::BuildUserRows(BuildUserArgs& args, bool visitor) {
   args.Readonly = text::LCase(text::Trim(args.Readonly)) == "readonly" ? " ReadOnly" : "";
-  if (!args.connectionString.empty()) CurrentPageContext().ConnectionString = args.connectionString;
+  AdoptConnectionString(args.connectionString);
   FormValidator& validator = forms::TakeValidator(args.oFormValidatorPassed);
   UserFormWriter form(*this, args, validator);
   auto marker = [&](int16_t bit) { return forms::MandatoryMarker(form.Starred(bit)); };

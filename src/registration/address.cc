@@ -1,6 +1,4 @@
-// Type library: the class address, its 43 members in interface order. Members
-// whose behaviour comes with later work answer "not implemented yet" after
-// their argument count is checked.
+// Type library: the class address, its 43 members in interface order.
 #include "mervox/address.h"
 
 #include <initializer_list>
@@ -167,17 +165,38 @@ MERVOX_REGISTER_CLASS(address) {
              Params(2,
                     "individualRef LocationRef AddressType Main EditLink IsInvoiceAddress "
                     "Differentiator connectionString"));
-  cls.NotImplemented(
-      "AddIndividual",
-      Params(0,
-             "Title Forenames Surname Gender DateOfBirth Honours Status Comments PreviousSurname "
-             "Overseas ExlcudeDirectMailing IndividualType NINumber ConectionString Salutation"));
-  cls.NotImplemented(
-      "AddContact",
-      Params(
-          2,
-          "organisationRef individualRef DisplayName JobTitle ContactStatus ContactType ValidFrom "
-          "ValidTo MainContact MainOrganisation ExcludeDirectM Rank connectionString"));
+  cls.Method("AddIndividual", &address::AddIndividual,
+             Fields<mervox::AddIndividualArgs>(
+                 0, {{"Title", &mervox::AddIndividualArgs::Title},
+                     {"Forenames", &mervox::AddIndividualArgs::Forenames, ByRef},
+                     {"Surname", &mervox::AddIndividualArgs::Surname},
+                     {"Gender", &mervox::AddIndividualArgs::Gender, ByRef},
+                     {"DateOfBirth", &mervox::AddIndividualArgs::DateOfBirth},
+                     {"Honours", &mervox::AddIndividualArgs::Honours},
+                     {"Status", &mervox::AddIndividualArgs::Status},
+                     {"Comments", &mervox::AddIndividualArgs::Comments},
+                     {"PreviousSurname", &mervox::AddIndividualArgs::PreviousSurname},
+                     {"Overseas", &mervox::AddIndividualArgs::Overseas},
+                     {"ExlcudeDirectMailing", &mervox::AddIndividualArgs::ExlcudeDirectMailing},
+                     {"IndividualType", &mervox::AddIndividualArgs::IndividualType},
+                     {"NINumber", &mervox::AddIndividualArgs::NINumber},
+                     {"ConectionString", &mervox::AddIndividualArgs::ConectionString},
+                     {"Salutation", &mervox::AddIndividualArgs::Salutation}}));
+  cls.Method("AddContact", &address::AddContact,
+             Fields<mervox::AddContactArgs>(
+                 2, {{"organisationRef", &mervox::AddContactArgs::organisationRef},
+                     {"individualRef", &mervox::AddContactArgs::individualRef},
+                     {"DisplayName", &mervox::AddContactArgs::DisplayName, ByRef},
+                     {"JobTitle", &mervox::AddContactArgs::JobTitle},
+                     {"ContactStatus", &mervox::AddContactArgs::ContactStatus},
+                     {"ContactType", &mervox::AddContactArgs::ContactType},
+                     {"ValidFrom", &mervox::AddContactArgs::ValidFrom},
+                     {"ValidTo", &mervox::AddContactArgs::ValidTo},
+                     {"MainContact", &mervox::AddContactArgs::MainContact, ByRef},
+                     {"MainOrganisation", &mervox::AddContactArgs::MainOrganisation, ByRef},
+                     {"ExcludeDirectM", &mervox::AddContactArgs::ExcludeDirectM},
+                     {"Rank", &mervox::AddContactArgs::Rank},
+                     {"connectionString", &mervox::AddContactArgs::connectionString}}));
   cls.Method("AddOrganisation", &address::AddOrganisation,
              Params(1,
                     "CompanyName TradingName labelname OrganisationType OrganisationStatus "
@@ -230,33 +249,112 @@ MERVOX_REGISTER_CLASS(address) {
                                    {"IsInvoiceAddress", &LocationArgs::IsInvoiceAddress},
                                    {"Comments", &LocationArgs::Comments},
                                    {"connectionString", &LocationArgs::connectionString}})));
-  cls.NotImplemented(
-      "BuildGrabDetails",
-      Params(2,
-             "detailsbitwise emptybitwise sfTitle sfForename sfSurname sfDOB sfGender sfEmail "
-             "sfTelSTD sfTelNo sfTelExt sfFaxSTD sfFaxNo sfFaxExt sfNINumber sfEmailType "
-             "sfEmailTypeList sfTelephoneType sfTelephoneTypeList sfFaxType sfFaxTypeList "
-             "connectionString sfSalutation sfHonours detailsbitwise1 emptybitwise1 "
-             "oFormValidatorPassed iShowHonoursList iShowTitlesList"));
-  cls.NotImplemented(
-      "BuildCompany",
-      Params(4,
-             "detailsbitwise mandatorybitwise IsUpdate Readonly sfCompanyName sfEmail sfTelSTD "
-             "sfTelNo sfTelExt sfFaxSTD sfFaxNo sfFaxExt readonlybitwise Override sfEmailType "
-             "sfEmailTypeList sfTelephoneType sfTelephoneTypeList sfFaxType sfFaxTypeList sfCustom "
-             "sfParentName ParentRef sfOrgType sfOrgTypeList sfOrgTypeRef sfOrgSts sfOrgStsList "
-             "sfOrgStsRef connectionString showParent iHeadCount oFormValidatorPassed"));
-  for (const char* name : {"BuildUser", "BuildUserVisitor"}) {
-    cls.NotImplemented(
-        name, Params(4,
-                     "detailsbitwise mandatorybitwise IsUpdate Readonly sfTitle sfForename "
-                     "sfSurname sfDOB sfGender sfEmail sfTelSTD sfTelNo sfTelExt sfFaxSTD sfFaxNo "
-                     "sfFaxExt readonlybitwise Override sfEmailType sfEmailTypeList "
-                     "sfTelephoneType sfTelephoneTypeList sfFaxType sfFaxTypeList sfNINumber "
-                     "sfCustom connectionString sSalutation sHonours iAlternateMandBitwise "
-                     "iAlternateViewBitwise iAlternateROBitwise iEditableIfEmptybitwise IsPortal "
-                     "oFormValidatorPassed iShowHonoursList iShowTitlesList"));
-  }
+  cls.Method("BuildGrabDetails", &address::BuildGrabDetails,
+             Fields<mervox::BuildGrabDetailsArgs>(
+                 2, {{"detailsbitwise", &mervox::BuildGrabDetailsArgs::detailsbitwise},
+                     {"emptybitwise", &mervox::BuildGrabDetailsArgs::emptybitwise},
+                     {"sfTitle", &mervox::BuildGrabDetailsArgs::sfTitle},
+                     {"sfForename", &mervox::BuildGrabDetailsArgs::sfForename},
+                     {"sfSurname", &mervox::BuildGrabDetailsArgs::sfSurname},
+                     {"sfDOB", &mervox::BuildGrabDetailsArgs::sfDOB},
+                     {"sfGender", &mervox::BuildGrabDetailsArgs::sfGender},
+                     {"sfEmail", &mervox::BuildGrabDetailsArgs::sfEmail},
+                     {"sfTelSTD", &mervox::BuildGrabDetailsArgs::sfTelSTD},
+                     {"sfTelNo", &mervox::BuildGrabDetailsArgs::sfTelNo},
+                     {"sfTelExt", &mervox::BuildGrabDetailsArgs::sfTelExt},
+                     {"sfFaxSTD", &mervox::BuildGrabDetailsArgs::sfFaxSTD},
+                     {"sfFaxNo", &mervox::BuildGrabDetailsArgs::sfFaxNo},
+                     {"sfFaxExt", &mervox::BuildGrabDetailsArgs::sfFaxExt},
+                     {"sfNINumber", &mervox::BuildGrabDetailsArgs::sfNINumber},
+                     {"sfEmailType", &mervox::BuildGrabDetailsArgs::sfEmailType},
+                     {"sfEmailTypeList", &mervox::BuildGrabDetailsArgs::sfEmailTypeList},
+                     {"sfTelephoneType", &mervox::BuildGrabDetailsArgs::sfTelephoneType},
+                     {"sfTelephoneTypeList", &mervox::BuildGrabDetailsArgs::sfTelephoneTypeList},
+                     {"sfFaxType", &mervox::BuildGrabDetailsArgs::sfFaxType},
+                     {"sfFaxTypeList", &mervox::BuildGrabDetailsArgs::sfFaxTypeList},
+                     {"connectionString", &mervox::BuildGrabDetailsArgs::connectionString},
+                     {"sfSalutation", &mervox::BuildGrabDetailsArgs::sfSalutation},
+                     {"sfHonours", &mervox::BuildGrabDetailsArgs::sfHonours},
+                     {"detailsbitwise1", &mervox::BuildGrabDetailsArgs::detailsbitwise1},
+                     {"emptybitwise1", &mervox::BuildGrabDetailsArgs::emptybitwise1},
+                     {"oFormValidatorPassed", &mervox::BuildGrabDetailsArgs::oFormValidatorPassed},
+                     {"iShowHonoursList", &mervox::BuildGrabDetailsArgs::iShowHonoursList},
+                     {"iShowTitlesList", &mervox::BuildGrabDetailsArgs::iShowTitlesList}}));
+  cls.Method("BuildCompany", &address::BuildCompany,
+             Fields<mervox::BuildCompanyArgs>(
+                 4, {{"detailsbitwise", &mervox::BuildCompanyArgs::detailsbitwise},
+                     {"mandatorybitwise", &mervox::BuildCompanyArgs::mandatorybitwise},
+                     {"IsUpdate", &mervox::BuildCompanyArgs::IsUpdate},
+                     {"Readonly", &mervox::BuildCompanyArgs::Readonly, ByRef},
+                     {"sfCompanyName", &mervox::BuildCompanyArgs::sfCompanyName},
+                     {"sfEmail", &mervox::BuildCompanyArgs::sfEmail},
+                     {"sfTelSTD", &mervox::BuildCompanyArgs::sfTelSTD},
+                     {"sfTelNo", &mervox::BuildCompanyArgs::sfTelNo},
+                     {"sfTelExt", &mervox::BuildCompanyArgs::sfTelExt},
+                     {"sfFaxSTD", &mervox::BuildCompanyArgs::sfFaxSTD},
+                     {"sfFaxNo", &mervox::BuildCompanyArgs::sfFaxNo},
+                     {"sfFaxExt", &mervox::BuildCompanyArgs::sfFaxExt},
+                     {"readonlybitwise", &mervox::BuildCompanyArgs::readonlybitwise},
+                     {"Override", &mervox::BuildCompanyArgs::Override},
+                     {"sfEmailType", &mervox::BuildCompanyArgs::sfEmailType},
+                     {"sfEmailTypeList", &mervox::BuildCompanyArgs::sfEmailTypeList},
+                     {"sfTelephoneType", &mervox::BuildCompanyArgs::sfTelephoneType},
+                     {"sfTelephoneTypeList", &mervox::BuildCompanyArgs::sfTelephoneTypeList},
+                     {"sfFaxType", &mervox::BuildCompanyArgs::sfFaxType},
+                     {"sfFaxTypeList", &mervox::BuildCompanyArgs::sfFaxTypeList},
+                     {"sfCustom", &mervox::BuildCompanyArgs::sfCustom},
+                     {"sfParentName", &mervox::BuildCompanyArgs::sfParentName},
+                     {"ParentRef", &mervox::BuildCompanyArgs::ParentRef},
+                     {"sfOrgType", &mervox::BuildCompanyArgs::sfOrgType},
+                     {"sfOrgTypeList", &mervox::BuildCompanyArgs::sfOrgTypeList},
+                     {"sfOrgTypeRef", &mervox::BuildCompanyArgs::sfOrgTypeRef},
+                     {"sfOrgSts", &mervox::BuildCompanyArgs::sfOrgSts},
+                     {"sfOrgStsList", &mervox::BuildCompanyArgs::sfOrgStsList},
+                     {"sfOrgStsRef", &mervox::BuildCompanyArgs::sfOrgStsRef},
+                     {"connectionString", &mervox::BuildCompanyArgs::connectionString},
+                     {"showParent", &mervox::BuildCompanyArgs::showParent},
+                     {"iHeadCount", &mervox::BuildCompanyArgs::iHeadCount},
+                     {"oFormValidatorPassed", &mervox::BuildCompanyArgs::oFormValidatorPassed}}));
+  const Fields<mervox::BuildUserArgs> user_fields = Fields<mervox::BuildUserArgs>(
+      4, {{"detailsbitwise", &mervox::BuildUserArgs::detailsbitwise},
+          {"mandatorybitwise", &mervox::BuildUserArgs::mandatorybitwise},
+          {"IsUpdate", &mervox::BuildUserArgs::IsUpdate},
+          {"Readonly", &mervox::BuildUserArgs::Readonly, ByRef},
+          {"sfTitle", &mervox::BuildUserArgs::sfTitle},
+          {"sfForename", &mervox::BuildUserArgs::sfForename},
+          {"sfSurname", &mervox::BuildUserArgs::sfSurname},
+          {"sfDOB", &mervox::BuildUserArgs::sfDOB},
+          {"sfGender", &mervox::BuildUserArgs::sfGender},
+          {"sfEmail", &mervox::BuildUserArgs::sfEmail},
+          {"sfTelSTD", &mervox::BuildUserArgs::sfTelSTD},
+          {"sfTelNo", &mervox::BuildUserArgs::sfTelNo},
+          {"sfTelExt", &mervox::BuildUserArgs::sfTelExt},
+          {"sfFaxSTD", &mervox::BuildUserArgs::sfFaxSTD},
+          {"sfFaxNo", &mervox::BuildUserArgs::sfFaxNo},
+          {"sfFaxExt", &mervox::BuildUserArgs::sfFaxExt},
+          {"readonlybitwise", &mervox::BuildUserArgs::readonlybitwise},
+          {"Override", &mervox::BuildUserArgs::Override},
+          {"sfEmailType", &mervox::BuildUserArgs::sfEmailType},
+          {"sfEmailTypeList", &mervox::BuildUserArgs::sfEmailTypeList},
+          {"sfTelephoneType", &mervox::BuildUserArgs::sfTelephoneType},
+          {"sfTelephoneTypeList", &mervox::BuildUserArgs::sfTelephoneTypeList},
+          {"sfFaxType", &mervox::BuildUserArgs::sfFaxType},
+          {"sfFaxTypeList", &mervox::BuildUserArgs::sfFaxTypeList},
+          {"sfNINumber", &mervox::BuildUserArgs::sfNINumber},
+          {"sfCustom", &mervox::BuildUserArgs::sfCustom},
+          {"connectionString", &mervox::BuildUserArgs::connectionString},
+          {"sSalutation", &mervox::BuildUserArgs::sSalutation, ByRef},
+          {"sHonours", &mervox::BuildUserArgs::sHonours},
+          {"iAlternateMandBitwise", &mervox::BuildUserArgs::iAlternateMandBitwise},
+          {"iAlternateViewBitwise", &mervox::BuildUserArgs::iAlternateViewBitwise},
+          {"iAlternateROBitwise", &mervox::BuildUserArgs::iAlternateROBitwise},
+          {"iEditableIfEmptybitwise", &mervox::BuildUserArgs::iEditableIfEmptybitwise},
+          {"IsPortal", &mervox::BuildUserArgs::IsPortal},
+          {"oFormValidatorPassed", &mervox::BuildUserArgs::oFormValidatorPassed},
+          {"iShowHonoursList", &mervox::BuildUserArgs::iShowHonoursList},
+          {"iShowTitlesList", &mervox::BuildUserArgs::iShowTitlesList}});
+  cls.Method("BuildUser", &address::BuildUser, user_fields);
+  cls.Method("BuildUserVisitor", &address::BuildUserVisitor, user_fields);
   cls.Method("BuildTelephone", &address::BuildTelephone,
              Params(1,
                     "TelephoneRef IsNew AddType IsMain sfEmailTypeList connectionString "
@@ -272,10 +370,11 @@ MERVOX_REGISTER_CLASS(address) {
                                           GivenText(Number), Extension, Main, ValidFrom, ValidTo,
                                           Comments, connectionString, contactRef);
       },
-      WithDefault(Params(1,
-                         "TeleType individualRef organisationRef STD Number Extension Main "
-                         "ValidFrom ValidTo Comments connectionString contactRef"),
-                  {{4, Omitted()}}));
+      {Arg("TeleType"), Arg("individualRef").Optional(), Arg("organisationRef").Optional(),
+       Arg("STD").Optional(), Arg("Number").Default(Omitted()), Arg("Extension").Optional(),
+       Arg("Main").Optional(), Arg("ValidFrom").Optional(), Arg("ValidTo").Optional(),
+       Arg("Comments").Optional(), Arg("connectionString").Optional(),
+       Arg("contactRef").Optional()});
   cls.Method("UpdateTelephoneNumber", &address::UpdateTelephoneNumber,
              Params(2,
                     "TelephoneRef TeleType individualRef organisationRef STD Number "
@@ -283,9 +382,9 @@ MERVOX_REGISTER_CLASS(address) {
   cls.Method("InvalidateLocation", &address::InvalidateLocation,
              Params(1, "sfIndLocRef sfOrgLocRef sfContLocRef"));
   cls.Method("BuildHonoursList", &address::BuildHonoursList,
-             WithDefault(Params(3, "sHonours bReadonly oFormValidatorPassed sControlName"),
-                         {{3, Variant("Honours")}}));
+             {Arg("sHonours"), Arg("bReadonly"), Arg("oFormValidatorPassed"),
+              Arg("sControlName").Default(Variant("Honours"))});
   cls.Method("BuildTitleList", &address::BuildTitleList,
-             WithDefault(Params(3, "sTitle bReadonly oFormValidatorPassed sControlName"),
-                         {{3, Variant("Title")}}));
+             {Arg("sTitle"), Arg("bReadonly"), Arg("oFormValidatorPassed"),
+              Arg("sControlName").Default(Variant("Title"))});
 }

@@ -62,7 +62,7 @@ TEST(GenderFromTitle, WholeTitlesOnly) {
 }
 
 TEST_F(PeopleTest, IndividualWithEveryColumn) {
-  address::AddIndividualArgs args;
+  AddIndividualArgs args;
   args.Status = 2;
   args.Title = "Mrs";
   args.Forenames = "Anne Marie";
@@ -91,7 +91,7 @@ TEST_F(PeopleTest, IndividualWithEveryColumn) {
 
 TEST_F(PeopleTest, DerivedNamesUseTheFirstForenameAfterTheKnownAsName) {
   DemoTemplates();
-  address::AddIndividualArgs args;
+  AddIndividualArgs args;
   args.Title = "Dr";
   args.Forenames = "Anne Marie";
   args.Surname = "Jones";
@@ -108,13 +108,13 @@ TEST_F(PeopleTest, DerivedNamesUseTheFirstForenameAfterTheKnownAsName) {
 }
 
 TEST_F(PeopleTest, IndividualWithoutNamesAndWithAGivenSalutation) {
-  address::AddIndividualArgs unnamed;
+  AddIndividualArgs unnamed;
   StartTap();
   EXPECT_EQ(a_.AddIndividual(unnamed), 1);
   EXPECT_EQ(Sent(), (Strings{Corpus("address-individual-insert-unnamed-identity-batch"),
                              "INSERT INTO member (individual_ref, account_name) VALUES (1,null)"}));
 
-  address::AddIndividualArgs given;
+  AddIndividualArgs given;
   given.Status = 1;
   given.Title = "Dr";
   given.Forenames = "Rajesh";
@@ -134,7 +134,7 @@ TEST_F(PeopleTest, IndividualWithoutNamesAndWithAGivenSalutation) {
 
 TEST_F(PeopleTest, RejectedIndividualGivesZeroAndNoMemberRow) {
   RefuseUnless("individual", "surname IS NULL OR surname <> 'Refused'");
-  address::AddIndividualArgs args;
+  AddIndividualArgs args;
   args.Surname = "Refused";
   EXPECT_EQ(a_.AddIndividual(args), 0);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM member"), "0");
@@ -144,7 +144,7 @@ TEST_F(PeopleTest, RejectedIndividualGivesZeroAndNoMemberRow) {
 // Each writer is one unit of work: nothing it did stays when a later statement fails.
 TEST_F(PeopleTest, NothingHalfWritten) {
   RefuseUnless("member", "account_name IS NULL OR account_name <> 'Refused'");
-  address::AddIndividualArgs person;
+  AddIndividualArgs person;
   person.Surname = "Refused";
   person.Salutation = "x";
   Exec(
@@ -155,7 +155,7 @@ TEST_F(PeopleTest, NothingHalfWritten) {
 
   RefuseUnless("contact", "job_title IS NULL OR job_title <> 'Refused'");
   MainContact(1, 7, 12);
-  address::AddContactArgs contact;
+  AddContactArgs contact;
   contact.organisationRef = 7;
   contact.individualRef = 12;
   contact.MainContact = "Y";
@@ -166,7 +166,7 @@ TEST_F(PeopleTest, NothingHalfWritten) {
 
 TEST_F(PeopleTest, FirstContactBecomesMainBothWays) {
   Exec("INSERT INTO individual (individual_ref, label_name) VALUES (12, 'Mrs O''Neil')");
-  address::AddContactArgs args;
+  AddContactArgs args;
   args.organisationRef = 7;
   args.individualRef = 12;
   args.JobTitle = "Head of Members' Services";
@@ -195,7 +195,7 @@ TEST_F(PeopleTest, LaterContactsAndTheMainFlags) {
   MainContact(2, 7, 15, "'2021-01-01 00:00:00'");  // ended, still flagged
   MainContact(3, 8, 12);
   // Both have a current main already: nothing is set or reset.
-  address::AddContactArgs plain;
+  AddContactArgs plain;
   plain.organisationRef = 7;
   plain.individualRef = 16;
   plain.ExcludeDirectM = "Y";
@@ -212,7 +212,7 @@ TEST_F(PeopleTest, LaterContactsAndTheMainFlags) {
                                      "NULL", "Y", "0"}));
 
   // "y" takes the flag from every row of the organisation, ended ones included.
-  address::AddContactArgs main;
+  AddContactArgs main;
   main.organisationRef = 7;
   main.individualRef = 12;
   main.MainContact = "y";

@@ -64,7 +64,7 @@ class CompanyFormTest : public FormsTest {
     return at == std::string::npos ? "" : html.substr(at, html.find("/>", at) - at);
   }
 
-  address::BuildCompanyArgs args_;
+  BuildCompanyArgs args_;
 };
 
 TEST_F(CompanyFormTest, GoldenEveryRowOpenInTwoBoxes) {
@@ -136,17 +136,17 @@ TEST_F(CompanyFormTest, LocksEvenWhenEmptyUnlessMandatory) {
   args_.detailsbitwise = 16 | 32;
   struct Case {
     int16_t bit;
-    std::string address::BuildCompanyArgs::*value;
+    std::string BuildCompanyArgs::*value;
     std::string control;
   };
   const std::vector<Case> cases = {
-      {128, &address::BuildCompanyArgs::sfCompanyName, "CompanyName"},
-      {256, &address::BuildCompanyArgs::sfEmail, "Email"},
-      {16, &address::BuildCompanyArgs::sfTelNo, "TelephoneStd"},
-      {32, &address::BuildCompanyArgs::sfFaxNo, "FaxExt"},
+      {128, &BuildCompanyArgs::sfCompanyName, "CompanyName"},
+      {256, &BuildCompanyArgs::sfEmail, "Email"},
+      {16, &BuildCompanyArgs::sfTelNo, "TelephoneStd"},
+      {32, &BuildCompanyArgs::sfFaxNo, "FaxExt"},
   };
   for (const Case& c : cases) {
-    address::BuildCompanyArgs args = args_;
+    BuildCompanyArgs args = args_;
     args.readonlybitwise = c.bit;
     args.*c.value = "";
     // Locked although empty.

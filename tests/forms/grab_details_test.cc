@@ -49,7 +49,7 @@ class GrabDetailsTest : public FormsTest {
     args_.sfFaxTypeList = "21";
   }
 
-  address::BuildGrabDetailsArgs args_;
+  BuildGrabDetailsArgs args_;
 };
 
 TEST_F(GrabDetailsTest, GoldenEveryRowAsTextBoxes) {

@@ -73,7 +73,7 @@ class UserFormTest : public FormsTest {
     return at == std::string::npos ? "" : html.substr(at, html.find("/>", at) - at);
   }
 
-  address::BuildUserArgs args_;
+  BuildUserArgs args_;
 };
 
 TEST_F(UserFormTest, OnlyTheAlwaysRows) {
@@ -202,21 +202,21 @@ TEST_F(UserFormTest, ReadonlyIsNormalisedAndSetByTheLockedEmailRow) {
 TEST_F(UserFormTest, RowsLockOnlyWithAValue) {
   struct Case {
     int16_t bit;
-    std::string address::BuildUserArgs::*value;
+    std::string BuildUserArgs::*value;
     std::string name;
   };
   const std::vector<Case> cases = {
-      {2, &address::BuildUserArgs::sfTitle, "Title"},
-      {4, &address::BuildUserArgs::sfForename, "Forename"},
-      {128, &address::BuildUserArgs::sfSurname, "Surname"},
-      {64, &address::BuildUserArgs::sfDOB, "DOB"},
-      {256, &address::BuildUserArgs::sfEmail, "Email"},
-      {512, &address::BuildUserArgs::sfNINumber, "NINumber"},
-      {16, &address::BuildUserArgs::sfTelNo, "TelephoneStd"},
-      {32, &address::BuildUserArgs::sfFaxNo, "FaxExt"},
+      {2, &BuildUserArgs::sfTitle, "Title"},
+      {4, &BuildUserArgs::sfForename, "Forename"},
+      {128, &BuildUserArgs::sfSurname, "Surname"},
+      {64, &BuildUserArgs::sfDOB, "DOB"},
+      {256, &BuildUserArgs::sfEmail, "Email"},
+      {512, &BuildUserArgs::sfNINumber, "NINumber"},
+      {16, &BuildUserArgs::sfTelNo, "TelephoneStd"},
+      {32, &BuildUserArgs::sfFaxNo, "FaxExt"},
   };
   for (const Case& c : cases) {
-    address::BuildUserArgs args = args_;
+    BuildUserArgs args = args_;
     args.detailsbitwise = kEveryRow;
     args.readonlybitwise = c.bit;
     const std::string locked = CStr(address_.BuildUser(args));
