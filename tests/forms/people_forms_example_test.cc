@@ -1,0 +1,106 @@
+// The people-and-forms script of examples/ run through `mervox host` on a fresh
+// demo database: an organisation, a person and the contact between them are
+// added with their numbers, the person's form is served, committed, posted
+// back and a tampered post refused, then the company and details forms.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "host/host_process.h"
+#include "mervox/db/connection.h"
+
+namespace mervox {
+namespace {
+
+using nlohmann::json;
+
+std::string Row(db::Connection& c, const std::string& sql) {
+  db::Recordset rs = c.Execute(sql);
+  std::string row;
+  for (int i = 0; i < rs.FieldCount(); ++i) {
+    const Variant& v = rs.Field(i);
+    row += (i ? "|" : "") + (v.IsNull() ? std::string("NULL") : CStr(v));
+  }
+  return row;
+}
+
+TEST(PeopleAndFormsScript, AddsPeopleAndServesTheirForms) {
+  host_test::TempDir dir;
+  ASSERT_EQ(host_test::RunMervox({"init-db", dir.File("demo.db")}).exit_code, 0);
+  const std::string script =
+      host_test::ReadAll(std::string(MERVOX_SOURCE_DIR) + "/examples/people_and_forms.jsonl");
+  ASSERT_FALSE(script.empty());
+
+  // The script names its database relative to the current directory.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.File(""));
+  host_test::RunResult run = host_test::RunMervox({"host"}, script);
+  std::filesystem::current_path(before);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+
+  std::map<std::string, json> answers;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    json answer = json::parse(line);
+    EXPECT_TRUE(answer["ok"].get<bool>()) << line;
+    answers[answer["id"].get<std::string>()] = answer;
+  }
+  auto value = [&](const char* id) { return answers[id]["result"]["value"]; };
+  auto byref = [&](const char* id, const char* name) {
+    for (const json& b : answers[id]["byref"]) {
+      if (b["name"] == name) return b["value"]["value"];
+    }
+    return json();
+  };
+
+  EXPECT_EQ(value("add-organisation"), 5901);
+  EXPECT_EQ(value("add-person"), 5901);
+  EXPECT_EQ(byref("add-person", "Forenames"), "Grace");
+  EXPECT_EQ(byref("add-person", "Gender"), "F");
+  EXPECT_EQ(value("person-row"), "G E|Grace|Dear Ms O'Hara|Ms G O'Hara|F");
+  EXPECT_EQ(value("add-contact"), 5901);
+  EXPECT_EQ(byref("add-contact", "DisplayName"), "Ms G O'Hara");
+  EXPECT_EQ(byref("add-contact", "MainContact"), "Y");
+  EXPECT_EQ(value("add-telephone"), "5904");
+  EXPECT_EQ(value("add-mobile"), "5905");
+  EXPECT_EQ(value("landline-main"), "N");  // the mobile was made main
+  EXPECT_EQ(value("mobile-main"), "Y");
+
+  const std::string user_form = value("user-form").get<std::string>();
+  EXPECT_NE(user_form.find("name=\"Surname\" id=\"Surname\" class=\"AnswerText\" type=\"text\" "
+                           "maxlength=40 size=40 readonly  value=\"O'Hara\""),
+            std::string::npos);
+  EXPECT_NE(user_form.find("value=\"Dear Ms O'Hara\""), std::string::npos);
+  EXPECT_EQ(byref("user-form", "sSalutation"), "Dear Ms O'Hara");
+  EXPECT_NE(value("user-telephone-block").get<std::string>().find("id=\"TelephoneMobile\""),
+            std::string::npos);
+  EXPECT_EQ(value("user-post-check"), true);
+  EXPECT_EQ(value("user-tampered-check"), false);
+  EXPECT_EQ(byref("user-tampered-check", "sName"), "Surname Smith (single)");
+  EXPECT_NE(value("company-form")
+                .get<std::string>()
+                .find("value=\"4960700\" readonly onKeyUp=\"if (this.value == '')"),
+            std::string::npos);
+  EXPECT_NE(value("details-form").get<std::string>().find("id=\"HonoursOther\""),
+            std::string::npos);
+
+  db::Connection c;
+  c.Open(db::EmbeddedConnectionString(dir.File("demo.db")));
+  EXPECT_EQ(Row(c,
+                "SELECT organisation_ref, job_title, display_name, main_contact, "
+                "main_organisation, exclude_direct_m FROM contact WHERE contact_ref = 5901"),
+            "5901|Volunteer coordinator|Ms G O'Hara|Y|Y|N");
+  EXPECT_EQ(Row(c, "SELECT account_name FROM member WHERE individual_ref = 5901"), "Ms G O'Hara");
+  EXPECT_EQ(Row(c, "SELECT account_name FROM member WHERE organisation_ref = 5901"),
+            "Harbour Lights Trust");
+  EXPECT_EQ(
+      Row(c, "SELECT organisation_ref, main_number FROM telephone WHERE telephone_ref = 5906"),
+      "5901|Y");
+}
+
+}  // namespace
+}  // namespace mervox
