@@ -199,7 +199,8 @@ Variant address::BuildCompany(BuildCompanyArgs& args) {
   }
 
   bool show_email =
-      CInt(general::GetWebConfig("globalEmailUpd", general::WebConfigValueType::kInteger)) == 1 || args.Override || !args.IsUpdate;
+      CInt(general::GetWebConfig("globalEmailUpd", general::WebConfigValueType::kInteger)) == 1 ||
+      args.Override || !args.IsUpdate;
   if (args.sfCustom && !Bit(args.detailsbitwise, kEmailBit)) show_email = false;
   if (show_email) {
     const bool locked = form.Locked(kEmailBit, args.sfEmail);
@@ -215,7 +216,8 @@ Variant address::BuildCompany(BuildCompanyArgs& args) {
               forms::GeneralLabel("EmailType", "Email Type"));
   }
 
-  if (CInt(general::GetWebConfig("globalTeleUpd", general::WebConfigValueType::kInteger)) == 1 || args.Override || !args.IsUpdate) {
+  if (CInt(general::GetWebConfig("globalTeleUpd", general::WebConfigValueType::kInteger)) == 1 ||
+      args.Override || !args.IsUpdate) {
     form.Number({kTelephoneBit, kTelephoneExtensionHiddenBit, "Telephone",
                  "Telephone:", "Tel STD/Number:", args.sfTelSTD, args.sfTelNo, args.sfTelExt,
                  "class=\"AnswerDateTime\" type=\"text\" maxlength=18 size=40",

@@ -34,7 +34,9 @@ constexpr char kNameStyle[] = "class=\"AnswerText\" type=\"text\" maxlength=40 s
 constexpr char kWideStyle[] = "class=\"AnswerText\" type=\"text\" maxlength=200 size=200";
 
 bool Bit(int16_t mask, int16_t bit) { return general::BitTest(mask, bit); }
-int16_t IntegerSetting(const char* key) { return CInt(general::GetWebConfig(key, general::WebConfigValueType::kInteger)); }
+int16_t IntegerSetting(const char* key) {
+  return CInt(general::GetWebConfig(key, general::WebConfigValueType::kInteger));
+}
 
 // The rows as the form grows, with the validator and the lock of each row.
 class UserFormWriter {

@@ -206,14 +206,10 @@ TEST_F(UserFormTest, RowsLockOnlyWithAValue) {
     std::string name;
   };
   const std::vector<Case> cases = {
-      {2, &BuildUserArgs::sfTitle, "Title"},
-      {4, &BuildUserArgs::sfForename, "Forename"},
-      {128, &BuildUserArgs::sfSurname, "Surname"},
-      {64, &BuildUserArgs::sfDOB, "DOB"},
-      {256, &BuildUserArgs::sfEmail, "Email"},
-      {512, &BuildUserArgs::sfNINumber, "NINumber"},
-      {16, &BuildUserArgs::sfTelNo, "TelephoneStd"},
-      {32, &BuildUserArgs::sfFaxNo, "FaxExt"},
+      {2, &BuildUserArgs::sfTitle, "Title"},         {4, &BuildUserArgs::sfForename, "Forename"},
+      {128, &BuildUserArgs::sfSurname, "Surname"},   {64, &BuildUserArgs::sfDOB, "DOB"},
+      {256, &BuildUserArgs::sfEmail, "Email"},       {512, &BuildUserArgs::sfNINumber, "NINumber"},
+      {16, &BuildUserArgs::sfTelNo, "TelephoneStd"}, {32, &BuildUserArgs::sfFaxNo, "FaxExt"},
   };
   for (const Case& c : cases) {
     BuildUserArgs args = args_;
