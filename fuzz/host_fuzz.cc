@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "automation/host_session.h"
+#include "host/host_session.h"
 #include "mervox/text.h"
 
 namespace {
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (chdir(sandbox.c_str()) != 0) std::abort();
   std::istringstream in(input);
   std::ostringstream out;
-  int rc = mervox::automation::host::RunHost(in, out);
+  int rc = mervox::host::RunHost(in, out);
   if (fchdir(home_fd) != 0) std::abort();
   if (rc != 0) std::abort();
 

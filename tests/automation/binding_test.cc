@@ -1,4 +1,4 @@
-// Binding of typed C++ members through the registry, shown on an internal class.
+// Binding of typed C++ members through the registry, shown on the test class Gadget.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,121 +13,13 @@
 #include "mervox/variant.h"
 #include "mervox/web/scripting_context.h"
 #include "support/automation_error.h"
-
-namespace mervox::automation_test {
-
-// The argument struct of Gadget::Place; `unused` is a field no parameter names.
-struct Order {
-  std::string item{};
-  int32_t count = 1;
-  bool rush = false;
-  std::string note = "none";
-  int32_t unused = 9;
-};
-
-// A small class registered only in this test program.
-class Gadget : public Object {
- public:
-  std::string_view ClassName() const override { return "Gadget"; }
-
-  std::string LastSql;       // public field: get + put
-  const int32_t Serial = 7;  // const field: get only
-
-  std::string Join(const std::string& a, int32_t n, bool flag) {
-    return a + ":" + std::to_string(n) + ":" + (flag ? "T" : "F");
-  }
-  // Doubles n in place, upper-cases s in place.
-  void Twice(int32_t& n, std::string& s) {
-    n *= 2;
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  int16_t Small(int16_t x) const { return x; }
-  double Half(double x) { return x / 2; }
-  Date NextDay(Date d) { return Date{d.oa + 1}; }
-  Variant Echo(const Variant& v) { return v; }
-  std::string Describe(const std::shared_ptr<Dictionary>& dict) {
-    return dict ? "dict:" + std::to_string(dict->Count()) : "nothing";
-  }
-  // Assigns to its by-ref parameter, then fails.
-  void SetThenFail(std::string& out) {
-    out = "assigned";
-    throw AutomationError(5, "failed after assigning");
-  }
-  void Throws() { throw std::runtime_error("boom"); }
-  // Keeps what the request context carried; a cookie "fail" makes it raise.
-  void OnStartPage(const std::shared_ptr<web::ScriptingContext>& context) {
-    const auto& request = context->Request();
-    if (!request) Raise(kErrObjectNotSet);
-    if (request->HasCookie("fail")) throw AutomationError(kErrObjectNotSet, "no start");
-    LastSql = "admin=" + std::string(request->IsAuthenticatedAdministrator() ? "1" : "0") +
-              " ADMIN=" + request->Cookie("admin") +
-              " names=" + std::to_string(request->FormCount()) +
-              " Tick=" + request->FormItem("tick");
-  }
-  // Doubles the count and notes what it saw; "fail" as the item raises after that.
-  std::string Place(Order& o) {
-    std::string seen = o.item + ":" + std::to_string(o.count) + ":" + (o.rush ? "T" : "F") + ":" +
-                       o.note + ":" + std::to_string(o.unused);
-    o.count *= 2;
-    o.note = "placed";
-    if (o.item == "fail") throw AutomationError(5, "failed after assigning");
-    return seen;
-  }
-  std::string Peek(const Order& o) { return o.item; }
-  int32_t Level() const { return level_; }
-  void SetLevel(int32_t level) { level_ = level; }
-
- private:
-  int32_t level_ = 0;
-};
-
-}  // namespace mervox::automation_test
-
-MERVOX_REGISTER_CLASS_TYPE(mervox::automation_test::Gadget, Gadget) {
-  using mervox::automation_test::Gadget;
-  using mervox::automation_test::Order;
-  cls.Factory([] { return std::make_shared<Gadget>(); });
-  cls.Property("LastSql", &Gadget::LastSql);
-  cls.Method("Join", &Gadget::Join,
-             {Arg("a"), Arg("n").Default(Variant(int32_t{5})), Arg("flag").Optional()});
-  cls.Method("Twice", &Gadget::Twice, {Arg("n"), Arg("s")});
-  cls.Method("Small", &Gadget::Small);
-  cls.Method("Half", &Gadget::Half, {Arg("x")});
-  cls.Method("NextDay", &Gadget::NextDay, {Arg("d")});
-  cls.Method("Echo", &Gadget::Echo, {Arg("v").Optional()});
-  cls.Method("Describe", &Gadget::Describe, {Arg("dict")});
-  cls.Getter("Level", &Gadget::Level);
-  cls.Putter("Level", &Gadget::SetLevel, {Arg("value")});
-  cls.Property("Serial", &Gadget::Serial);
-  cls.Method("SetThenFail", &Gadget::SetThenFail, {Arg("out")});
-  cls.Method("Throws", &Gadget::Throws);
-  cls.Method("Shout", [](Gadget& g, const std::string& s) { return g.LastSql + s + "!"; },
-             {Arg("s")});
-  cls.NotImplemented("Later", 2);
-  cls.Method("OnStartPage", &Gadget::OnStartPage, {Arg("PassedScriptingContext")});
-  cls.Method("Place", &Gadget::Place,
-             Fields<Order>(1, {{"item", &Order::item},
-                               {"count", &Order::count, ByRef},
-                               {"rush", &Order::rush},
-                               {"note", &Order::note, ByRef}}));
-}
-
-namespace {
-// Replaces each character of s by "*" and returns how many there were.
-int32_t Mask(std::string& s) {
-  int32_t n = static_cast<int32_t>(s.size());
-  s.assign(s.size(), '*');
-  return n;
-}
-}  // namespace
-
-MERVOX_REGISTER_MODULE(gadgetmod) {
-  mod.Function("Mask", &Mask, {Arg("s")});
-  mod.Function("Add", [](int32_t a, int32_t b) { return a + b; }, {Arg("a"), Arg("b").Optional()});
-}
+#include "support/gadget.h"
 
 namespace mervox::automation_test {
 namespace {
+
+using testing::Gadget;
+using testing::Order;
 
 using automation::Arg;
 using automation::CreateObject;
@@ -145,7 +37,7 @@ class BindingTest : public ::testing::Test {
     return testing::AutomationErrorNumber([&] { Invoke(gadget_, name, kind, args); });
   }
 
-  ObjectPtr gadget_ = CreateObject("mervox170100.Gadget");
+  ObjectPtr gadget_ = CreateObject(testing::kGadgetProgId);
 };
 
 TEST(RegistryTest, EveryRegistrationIsWellFormed) {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "automation/host_session.h"
+#include "host/host_session.h"
 #include "mervox/general.h"
 #include "support/site_fixture.h"
 
@@ -25,7 +25,7 @@ class AddressHostTest : public testing::SiteTest {
                  {"args", {"General", label, "default"}}})["result"]["value"];
   }
 
-  automation::host::Session session_;
+  host::Session session_;
 };
 
 TEST_F(AddressHostTest, PageSetsContextAndDictionaries) {

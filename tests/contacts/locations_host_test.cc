@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "automation/host_session.h"
 #include "contacts/locations_test_support.h"
+#include "host/host_session.h"
 
 namespace mervox::testing {
 namespace {
@@ -36,7 +36,7 @@ class LocationHostTest : public LocationsTest {
     return nullptr;
   }
 
-  automation::host::Session session_;
+  host::Session session_;
 };
 
 TEST_F(LocationHostTest, InsertHandsBackItsInOutParameters) {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "automation/host_session.h"
 #include "commands.h"
+#include "host/host_session.h"
 #include "mervox/db/connection.h"
 #include "mervox/error.h"
 
@@ -16,7 +16,7 @@ int RunHostCommand(const std::vector<std::string>& args) {
     return 2;
   }
   std::ios::sync_with_stdio(false);
-  return automation::host::RunHost(std::cin, std::cout);
+  return host::RunHost(std::cin, std::cout);
 }
 
 int RunInitDbCommand(const std::vector<std::string>& args) {

@@ -1,11 +1,11 @@
 // Variant <-> JSON of the host protocol.
-#include "automation/json_variant.h"
+#include "host/json_variant.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-namespace mervox::automation::host {
+namespace mervox::host {
 namespace {
 
 using nlohmann::json;
@@ -246,4 +246,4 @@ nlohmann::ordered_json VariantToJson(const Variant& v, const ObjectNamer& namer)
   return out;
 }
 
-}  // namespace mervox::automation::host
+}  // namespace mervox::host

@@ -14,7 +14,7 @@
 #include "mervox/object.h"
 #include "mervox/variant.h"
 
-namespace mervox::automation::host {
+namespace mervox::host {
 
 // Longest request line accepted (longer ones get an error answer).
 inline constexpr size_t kMaxLineBytes = 64 * 1024 * 1024;
@@ -40,7 +40,7 @@ class Session {
   void Handle(const nlohmann::json& request, Outcome& out);
   void Create(const nlohmann::json& request, Outcome& out);
   void MakeDict(const nlohmann::json& request, Outcome& out);
-  void Invoke(const nlohmann::json& request, InvokeKind kind, Outcome& out);
+  void Invoke(const nlohmann::json& request, automation::InvokeKind kind, Outcome& out);
   void Release(const nlohmann::json& request, Outcome& out);
   void FixClock(const nlohmann::json& request, Outcome& out);
 
@@ -59,4 +59,4 @@ class Session {
 // out could not be written.
 int RunHost(std::istream& in, std::ostream& out, size_t max_line_bytes = kMaxLineBytes);
 
-}  // namespace mervox::automation::host
+}  // namespace mervox::host

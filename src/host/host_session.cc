@@ -1,12 +1,12 @@
 // The request handling of `mervox host`.
-#include "automation/host_session.h"
+#include "host/host_session.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <istream>
 #include <ostream>
 
-#include "automation/json_variant.h"
+#include "host/json_variant.h"
 #include "mervox/automation/registry.h"
 #include "mervox/collections.h"
 #include "mervox/env.h"
@@ -14,7 +14,11 @@
 #include "mervox/text.h"
 #include "mervox/web/scripting_context.h"
 
-namespace mervox::automation::host {
+namespace mervox::host {
+
+using automation::Callable;
+using automation::InvokeKind;
+
 namespace {
 
 using nlohmann::json;
@@ -185,9 +189,9 @@ void Session::Create(const json& request, Outcome& out) {
   std::shared_ptr<web::Request> web_request;
   if (context) web_request = RequestFrom(*context);  // checked before anything is created
 
-  ObjectPtr object = CreateObject(progid);
+  ObjectPtr object = automation::CreateObject(progid);
   bool started = false;
-  if (context && HasMember(*object, "OnStartPage")) {
+  if (context && automation::HasMember(*object, "OnStartPage")) {
     std::vector<Variant> args{Variant(std::make_shared<web::ScriptingContext>(web_request))};
     automation::Invoke(object, "OnStartPage", InvokeKind::kMethod, args);
     started = true;
@@ -236,11 +240,11 @@ void Session::Invoke(const json& request, InvokeKind kind, Outcome& out) {
   const Callable* callable = nullptr;
   if (object_name) {
     self = Lookup(TextOf(*object_name, "\"object\""));
-    callable = &Resolve(self.get(), member, kind);
+    callable = &automation::Resolve(self.get(), member, kind);
   } else {
     std::string module = TextOf(*module_name, "\"module\"");
-    if (!FindModule(module)) Bad("unknown module \"" + module + "\"");
-    callable = &ResolveFunction(module, member);
+    if (!automation::FindModule(module)) Bad("unknown module \"" + module + "\"");
+    callable = &automation::ResolveFunction(module, member);
   }
 
   // The by-ref arguments as they stand after the call, also when it raised.
@@ -258,7 +262,7 @@ void Session::Invoke(const json& request, InvokeKind kind, Outcome& out) {
   };
   Variant result;
   try {
-    result = Call(*callable, self.get(), args);
+    result = automation::Call(*callable, self.get(), args);
   } catch (const AutomationError&) {
     out.byref = byref();
     throw;
@@ -366,4 +370,4 @@ int RunHost(std::istream& in, std::ostream& out, size_t max_line_bytes) {
   return 0;
 }
 
-}  // namespace mervox::automation::host
+}  // namespace mervox::host

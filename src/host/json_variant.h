@@ -12,7 +12,7 @@
 
 #include "mervox/variant.h"
 
-namespace mervox::automation::host {
+namespace mervox::host {
 
 // A request that the protocol cannot carry out (bad JSON, field, value or name).
 class ProtocolError : public std::runtime_error {
@@ -31,4 +31,4 @@ Variant VariantFromJson(const nlohmann::json& j, const ObjectLookup& lookup);
 // The typed form of v.
 nlohmann::ordered_json VariantToJson(const Variant& v, const ObjectNamer& namer);
 
-}  // namespace mervox::automation::host
+}  // namespace mervox::host

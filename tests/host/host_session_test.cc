@@ -1,6 +1,6 @@
-// The host protocol in process, on the internal test class Gadget (binding_test.cc):
+// The host protocol in process, on the test kit's class Gadget (support/gadget.h):
 // by-ref answers, object results, the request context and OnStartPage.
-#include "automation/host_session.h"
+#include "host/host_session.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
-namespace mervox::automation_test {
+#include "support/gadget.h"
+
+namespace mervox::host_test {
 namespace {
 
 using nlohmann::json;
@@ -17,7 +19,8 @@ class HostSessionTest : public ::testing::Test {
  protected:
   json Ask(const std::string& line) { return json::parse(session_.HandleLine(line)); }
 
-  automation::host::Session session_;
+  const std::string gadget_ = testing::kGadgetProgId;  // keeps Gadget registered here
+  host::Session session_;
 };
 
 TEST_F(HostSessionTest, ByRefArgumentsComeBackAfterTheCall) {
@@ -80,7 +83,7 @@ TEST(HostRunTest, OverlongLinesGetAnErrorAndTheHostGoesOn) {
   std::istringstream in(std::string(100, 'x') + "\n" + R"({"op":"echo","value":1})" + "\r\n" +
                         R"({"op":"echo","value":2})");  // the last line has no line break
   std::ostringstream out;
-  EXPECT_EQ(automation::host::RunHost(in, out, 50), 0);
+  EXPECT_EQ(host::RunHost(in, out, 50), 0);
   std::istringstream answers(out.str());
   std::string line;
   std::vector<json> got;
@@ -92,4 +95,4 @@ TEST(HostRunTest, OverlongLinesGetAnErrorAndTheHostGoesOn) {
 }
 
 }  // namespace
-}  // namespace mervox::automation_test
+}  // namespace mervox::host_test
