@@ -72,6 +72,13 @@ size_t Callable::RequiredCount() const {
   return n;
 }
 
+size_t Callable::ParamIndex(std::string_view name) const {
+  for (size_t i = 0; i < params.size(); ++i) {
+    if (NamesEqual(params[i].name, name)) return i;
+  }
+  return npos;
+}
+
 const MemberInfo* ClassInfo::Find(std::string_view member) const { return FindIn(members, member); }
 const MemberInfo* ModuleInfo::Find(std::string_view function) const {
   return FindIn(functions, function);

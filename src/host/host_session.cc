@@ -7,8 +7,10 @@
 #include <ostream>
 
 #include "host/json_variant.h"
+#include "host/request_line.h"
 #include "mervox/automation/registry.h"
 #include "mervox/collections.h"
+#include "mervox/db/connection.h"
 #include "mervox/env.h"
 #include "mervox/error.h"
 #include "mervox/text.h"
@@ -106,6 +108,36 @@ std::shared_ptr<web::Request> RequestFrom(const json& context) {
   return request;
 }
 
+// Records the statements a request sends when it asks for "trace": true, and
+// hands them to the answer when the request ends (also when the call raised).
+class Trace {
+ public:
+  Trace(const json& request, ordered_json& into) : into_(into) {
+    const json* flag = Optional(request, "trace");
+    if (!flag) return;
+    if (!flag->is_boolean()) Bad("\"trace\" must be true or false");
+    on_ = flag->get<bool>();
+    if (on_) db::TapStart();
+  }
+  ~Trace() {
+    if (!on_) return;
+    try {
+      ordered_json sent = ordered_json::array();
+      for (const db::TapEntry& entry : db::TapEntries()) sent.push_back(entry.sql);
+      into_ = std::move(sent);
+    } catch (...) {
+      into_ = nullptr;  // out of memory: the answer goes without its trace
+    }
+    db::TapStop();
+  }
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+ private:
+  ordered_json& into_;
+  bool on_ = false;
+};
+
 ordered_json ErrorJson(const AutomationError& e) {
   ordered_json error = ordered_json::object();
   error["number"] = e.number();
@@ -125,25 +157,27 @@ std::string Session::HandleLine(std::string_view line) {
   Outcome out;
   try {
     // Outside input: invalid UTF-8 bytes become U+FFFD, as everywhere else.
-    json request = json::parse(text::MakeValidUtf8(line));
+    RequestLine read = ReadRequestLine(text::MakeValidUtf8(line));
+    // The id comes back with every answer whose line got as far as a plain id.
+    if (read.id && !read.id->is_structured() && !read.id->is_binary()) answer["id"] = *read.id;
+    if (!read.error.empty()) Bad(read.error);
+    const json& request = read.request;
     if (!request.is_object()) Bad("a request is a JSON object");
     if (auto id = request.find("id"); id != request.end()) {
       if (id->is_structured() || id->is_binary())
         Bad("\"id\" must be a text, number, true/false or null");
-      answer["id"] = *id;
     }
     Handle(request, out);
     answer["ok"] = true;
     answer["result"] = out.result;
     if (!out.byref.is_null()) answer["byref"] = out.byref;
     if (!out.started.is_null()) answer["started"] = out.started;
+    if (!out.trace.is_null()) answer["trace"] = out.trace;
   } catch (const AutomationError& e) {
     answer["ok"] = false;
     answer["error"] = ErrorJson(e);
     if (!out.byref.is_null()) answer["byref"] = out.byref;
-  } catch (const json::parse_error& e) {
-    answer["ok"] = false;
-    answer["protocol_error"] = std::string("bad JSON: ") + e.what();
+    if (!out.trace.is_null()) answer["trace"] = out.trace;
   } catch (const ProtocolError& e) {
     answer["ok"] = false;
     answer["protocol_error"] = e.what();
@@ -182,13 +216,14 @@ void Session::Handle(const json& request, Outcome& out) {
 }
 
 void Session::Create(const json& request, Outcome& out) {
-  AllowFields(request, {"name", "progid", "context"});
+  AllowFields(request, {"name", "progid", "context", "trace"});
   std::string name = RequiredName(request, "name");
   std::string progid = RequiredText(request, "progid");
   const json* context = Optional(request, "context");
   std::shared_ptr<web::Request> web_request;
   if (context) web_request = RequestFrom(*context);  // checked before anything is created
 
+  Trace trace(request, out.trace);
   ObjectPtr object = automation::CreateObject(progid);
   bool started = false;
   if (context && automation::HasMember(*object, "OnStartPage")) {
@@ -196,7 +231,7 @@ void Session::Create(const json& request, Outcome& out) {
     automation::Invoke(object, "OnStartPage", InvokeKind::kMethod, args);
     started = true;
   }
-  objects_[name] = object;
+  Bind(name, object);
   out.result = ToJson(Variant(object));
   out.started = started;
 }
@@ -209,17 +244,17 @@ void Session::MakeDict(const json& request, Outcome& out) {
     if (!items->is_object()) Bad("\"items\" must be an object");
     for (const auto& item : items->items()) dict->Set(item.key(), FromJson(item.value()));
   }
-  objects_[name] = dict;
+  Bind(name, dict);
   out.result = ToJson(Variant(ObjectPtr(dict)));
 }
 
 void Session::Invoke(const json& request, InvokeKind kind, Outcome& out) {
   if (kind == InvokeKind::kPut) {
-    AllowFields(request, {"object", "member", "args", "value"});
+    AllowFields(request, {"object", "member", "args", "value", "trace"});
   } else if (kind == InvokeKind::kGet) {
-    AllowFields(request, {"object", "member", "args"});
+    AllowFields(request, {"object", "member", "args", "trace"});
   } else {
-    AllowFields(request, {"object", "module", "member", "args"});
+    AllowFields(request, {"object", "module", "member", "args", "named", "trace"});
   }
   std::string member = RequiredName(request, "member");
   const json* object_name = Optional(request, "object");
@@ -247,11 +282,37 @@ void Session::Invoke(const json& request, InvokeKind kind, Outcome& out) {
     callable = &automation::ResolveFunction(module, member);
   }
 
+  // Named arguments go to their parameters' places; a place left between them
+  // and the positional ones takes its default.
+  std::vector<bool> given(args.size(), true);
+  bool required_left_out = false;
+  if (const json* named = Optional(request, "named")) {
+    if (!named->is_object()) Bad("\"named\" must be an object");
+    for (const auto& item : named->items()) {
+      size_t index = callable->ParamIndex(item.key());
+      if (index == Callable::npos) Bad(member + " has no parameter \"" + item.key() + "\"");
+      if (index < given.size() && given[index]) {
+        Bad("parameter \"" + callable->params[index].name + "\" is given twice");
+      }
+      if (index >= args.size()) {
+        args.resize(index + 1);
+        given.resize(index + 1, false);
+      }
+      args[index] = FromJson(item.value());
+      given[index] = true;
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (given[i]) continue;
+      required_left_out = required_left_out || !callable->params[i].optional;
+      args[i] = callable->params[i].default_value;
+    }
+  }
+
   // The by-ref arguments as they stand after the call, also when it raised.
   auto byref = [&] {
     ordered_json list = ordered_json::array();
     for (size_t i = 0; i < args.size() && i < callable->params.size(); ++i) {
-      if (!callable->params[i].by_ref) continue;
+      if (!callable->params[i].by_ref || !given[i]) continue;
       ordered_json entry = ordered_json::object();
       entry["index"] = i;
       entry["name"] = callable->params[i].name;
@@ -260,8 +321,10 @@ void Session::Invoke(const json& request, InvokeKind kind, Outcome& out) {
     }
     return list;
   };
+  Trace trace(request, out.trace);
   Variant result;
   try {
+    if (required_left_out) Raise(kErrWrongArgCount);
     result = automation::Call(*callable, self.get(), args);
   } catch (const AutomationError&) {
     out.byref = byref();
@@ -274,7 +337,10 @@ void Session::Invoke(const json& request, InvokeKind kind, Outcome& out) {
 void Session::Release(const json& request, Outcome& out) {
   AllowFields(request, {"name"});
   std::string name = RequiredName(request, "name");
-  if (!objects_.erase(name)) Bad("no object named \"" + name + "\"");
+  auto it = objects_.find(name);
+  if (it == objects_.end()) Bad("no object named \"" + name + "\"");
+  names_.erase(it->second.get());
+  objects_.erase(it);
   out.result = ToJson(Variant());
 }
 
@@ -304,12 +370,26 @@ ObjectPtr Session::Lookup(const std::string& name) const {
   return it->second;
 }
 
-std::string Session::NameOf(const ObjectPtr& object) {
-  for (const auto& [name, known] : objects_) {
-    if (known == object) return name;
+void Session::Bind(const std::string& name, const ObjectPtr& object) {
+  auto it = objects_.find(name);
+  if (it != objects_.end()) {
+    names_.erase(it->second.get());
+    it->second = object;
+  } else {
+    objects_.emplace(name, object);
   }
-  std::string name = "$" + std::to_string(next_result_++);
-  objects_[name] = object;
+  names_[object.get()] = name;
+}
+
+std::string Session::NameOf(const ObjectPtr& object) {
+  auto known = names_.find(object.get());
+  if (known != names_.end()) return known->second;
+  // A generated name never takes the place of an object the client named so.
+  std::string name;
+  do {
+    name = "$" + std::to_string(next_result_++);
+  } while (objects_.count(name));
+  Bind(name, object);
   return name;
 }
 

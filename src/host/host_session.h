@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "mervox/automation/member_table.h"
 #include "mervox/object.h"
@@ -35,6 +36,7 @@ class Session {
     nlohmann::ordered_json result;
     nlohmann::ordered_json byref;    // null when the request has none
     nlohmann::ordered_json started;  // create: whether OnStartPage ran
+    nlohmann::ordered_json trace;    // the statements sent, when the request asked
   };
 
   void Handle(const nlohmann::json& request, Outcome& out);
@@ -45,12 +47,17 @@ class Session {
   void FixClock(const nlohmann::json& request, Outcome& out);
 
   ObjectPtr Lookup(const std::string& name) const;
+  // Keeps object under name (replacing the object of that name).
+  void Bind(const std::string& name, const ObjectPtr& object);
+  // The name object is kept under, giving it "$1", "$2", ... when it has none.
   std::string NameOf(const ObjectPtr& object);
   nlohmann::ordered_json ToJson(const Variant& value);
   Variant FromJson(const nlohmann::json& value) const;
 
-  std::map<std::string, ObjectPtr> objects_;  // by the name a request gave
-  int next_result_ = 1;                       // object results are named "$1", "$2", ...
+  // The named objects both ways; an object has at most one name.
+  std::map<std::string, ObjectPtr> objects_;
+  std::unordered_map<const Object*, std::string> names_;
+  int next_result_ = 1;  // object results are named "$1", "$2", ...
   bool clock_fixed_ = false;
 };
 

@@ -7,8 +7,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "mervox/db/connection.h"
 #include "support/gadget.h"
+#include "support/site_fixture.h"
 
 namespace mervox::host_test {
 namespace {
@@ -77,6 +81,89 @@ TEST_F(HostSessionTest, ObjectResultsGetNamesAndCanBeUsed) {
   EXPECT_EQ(Ask(R"({"op":"call","object":"g","member":"Describe","args":[{"ref":"d"}]})")["error"]
                                                                                          ["number"],
             13);  // an AppDictionary is not a Dictionary
+}
+
+// Every answer repeats the id its line got as far as, also when the line holds a
+// number no Double can hold or breaks off later.
+TEST_F(HostSessionTest, AnswersRepeatTheIdOfLinesThatCannotBeCarriedOut) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"id":5,"op":"echo","value":1e400})",
+       R"({"id":5,"ok":false,"protocol_error":"field \"value\": the number 1e400 cannot be represented"})"},
+      {R"({"op":"echo","value":[1,{"a":-2e999}],"id":"after"})",
+       R"({"id":"after","ok":false,"protocol_error":"field \"value[1].a\": the number -2e999 cannot be represented"})"},
+      {R"({"op":"call","module":"general","member":"SqlQuote","args":["1e400",1E+400],"id":null})",
+       R"({"id":null,"ok":false,"protocol_error":"field \"args[1]\": the number 1E+400 cannot be represented"})"},
+      {R"({"id":1e400,"op":"echo","value":1})",
+       R"({"ok":false,"protocol_error":"field \"id\": the number 1e400 cannot be represented"})"},
+      {R"({"id":true,"op":"echo","value":"cut short)",
+       R"({"id":true,"ok":false,"protocol_error":"bad JSON: [json.exception.parse_error.101] parse error at line 1, column 42: syntax error while parsing value - invalid string: missing closing quote; last read: '\"cut short'"})"},
+      {R"({"id":{"n":1},"op":"echo","value":1})",
+       R"({"ok":false,"protocol_error":"\"id\" must be a text, number, true/false or null"})"},
+      {R"({"id":7,"op":"echo","value":1e300})",
+       R"({"id":7,"ok":true,"result":{"type":"Double","value":1e+300}})"},
+  };
+  for (const auto& [line, answer] : cases) {
+    EXPECT_EQ(session_.HandleLine(line), answer) << line;
+  }
+}
+
+TEST_F(HostSessionTest, NamedArgumentsTakeTheirParametersPlaces) {
+  Ask(R"({"op":"create","name":"g","progid":"mervox170100.Gadget"})");
+  // A middle optional parameter left out takes its default; names in any case.
+  json a = Ask(R"({"op":"call","object":"g","member":"Join","args":["x"],"named":{"FLAG":true}})");
+  EXPECT_EQ(a["result"]["value"], "x:5:T");
+  // Named by-reference arguments come back under their parameter's position.
+  a = Ask(R"({"op":"call","object":"g","member":"Place","args":["pen"],"named":{"note":"n"}})");
+  EXPECT_EQ(a["result"]["value"], "pen:1:F:n:9");
+  EXPECT_EQ(a["byref"], json::parse(R"([{"index":3,"name":"note","value":{"type":"String",
+                                         "value":"placed"}}])"));
+
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {R"("named":{"nope":1})", "Join has no parameter \"nope\""},
+      {R"("args":["x"],"named":{"A":"y"})", "parameter \"a\" is given twice"},
+      {R"("named":[1])", "\"named\" must be an object"},
+  };
+  for (const auto& [fields, error] : refused) {
+    json e = Ask(R"({"op":"call","object":"g","member":"Join",)" + fields + "}");
+    EXPECT_EQ(e["protocol_error"], error) << fields;
+  }
+  // A required parameter left between them is a missing argument.
+  json missing = Ask(R"({"op":"call","object":"g","member":"Twice","named":{"s":"x"}})");
+  EXPECT_EQ(missing["error"]["number"], 450);
+  EXPECT_EQ(missing["byref"], json::parse(R"([{"index":1,"name":"s","value":{"type":"String",
+                                               "value":"x"}}])"));
+}
+
+TEST_F(HostSessionTest, GeneratedNamesLeaveTheClientsObjectsAlone) {
+  Ask(R"({"op":"dict","name":"x"})");
+  Ask(R"({"op":"dict","name":"outer","items":{"k":{"ref":"x"}}})");
+  Ask(R"({"op":"dict","name":"$1","items":{"a":1}})");
+  Ask(R"({"op":"release","name":"x"})");
+  // x lost its name; handed back, it gets the first free one.
+  EXPECT_EQ(Ask(R"({"op":"get","object":"outer","member":"Item","args":["k"]})")["result"]["name"],
+            "$2");
+  EXPECT_EQ(Ask(R"({"op":"get","object":"$1","member":"Count"})")["result"]["value"], 1);
+  EXPECT_EQ(Ask(R"({"op":"get","object":"$2","member":"Count"})")["result"]["value"], 0);
+}
+
+class HostTraceTest : public testing::SiteTest {
+ protected:
+  json Ask(const std::string& line) { return json::parse(session_.HandleLine(line)); }
+  host::Session session_;
+};
+
+TEST_F(HostTraceTest, TraceReturnsTheStatementsTheCallSent) {
+  const std::string call = R"({"op":"call","module":"general","member":"GetSqlValue","args":[)";
+  json a = Ask(call + R"("SELECT count(*) FROM location"],"named":{"connectionString":")" +
+               connection_string() + R"("},"trace":true})");
+  EXPECT_EQ(a["trace"], json::parse(R"(["SELECT count(*) FROM location"])"));
+  // Also when the call fails; only when asked.
+  json e = Ask(call + R"("SELECT nope FROM nowhere",""],"trace":true})");
+  EXPECT_EQ(e["error"]["number"], db::kDbErrStatement);
+  EXPECT_EQ(e["trace"], json::parse(R"(["SELECT nope FROM nowhere"])"));
+  EXPECT_FALSE(Ask(call + R"("SELECT 1",""]})").contains("trace"));
+  EXPECT_EQ(Ask(call + R"("SELECT 1",""],"trace":"yes"})")["protocol_error"],
+            "\"trace\" must be true or false");
 }
 
 TEST(HostRunTest, OverlongLinesGetAnErrorAndTheHostGoesOn) {

@@ -259,7 +259,9 @@ TEST(HostTest, CallPrintsTheResultOrTheError) {
        1,
        "",
        "error 429: ActiveX component can't create object\n"},
-      {{"call", "Helper.returnSQLFriendlyString", "x"}, 1, "", "error 429: "},
+      // A class without the ProgID prefix, as a module is named.
+      {{"call", "Helper.returnSQLFriendlyString", "x'"}, 0, "x''\n", ""},
+      {{"call", "NoSuch.X"}, 1, "", "error 429: "},
       {{"call"}, 2, "", "usage"},
       {{"call", "nodot"}, 2, "", "usage"},
       {{"call", "general."}, 2, "", "usage"},
@@ -302,10 +304,36 @@ TEST(HostTest, InitDbCreatesAndNeverOverwrites) {
   EXPECT_EQ(RunMervox({"init-db", dir.File("no/such/folder/x.db")}).exit_code, 1);
 }
 
+TEST(HostTest, DescribeListsTheMemberTables) {
+  RunResult one = RunMervox({"describe", "general.SQLQUOTE"});
+  EXPECT_EQ(one.exit_code, 0) << one.err;
+  EXPECT_EQ(one.out, "module general\n  Function SqlQuote(text As String) As Variant\n");
+
+  RunResult as_json = RunMervox({"describe", "--json", "mervox170100.Helper"});
+  EXPECT_EQ(as_json.exit_code, 0) << as_json.err;
+  json helper = json::parse(as_json.out);
+  EXPECT_EQ(helper["classes"][0]["progid"], "mervox170100.Helper");
+  EXPECT_EQ(helper["classes"][0]["members"].size(), 2u);
+  EXPECT_EQ(helper["modules"], json::array());
+
+  // Everything: every class and module the library registers.
+  RunResult all = RunMervox({"describe"});
+  EXPECT_EQ(all.exit_code, 0);
+  for (const char* line : {"class address (mervox170100.address)\n", "module general\n"}) {
+    EXPECT_NE(all.out.find(line), std::string::npos) << line;
+  }
+
+  EXPECT_EQ(RunMervox({"describe", "nosuch"}).exit_code, 1);
+  EXPECT_EQ(RunMervox({"describe", "address.nosuch"}).err,
+            "mervox describe: address has no member \"nosuch\"\n");
+  EXPECT_EQ(RunMervox({"describe", "a", "b"}).exit_code, 2);
+  EXPECT_EQ(RunMervox({"describe", "--yaml"}).exit_code, 2);
+}
+
 TEST(HostTest, HelpDescribesTheCommands) {
   RunResult help = RunMervox({"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* word : {"mervox host", "mervox call", "mervox init-db"}) {
+  for (const char* word : {"mervox host", "mervox call", "mervox describe", "mervox init-db"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
 }

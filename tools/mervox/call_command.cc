@@ -18,13 +18,17 @@ std::string LineText(const Variant& v) {
   return CStr(v);
 }
 
+bool HasProgIdPrefix(const std::string& target) {
+  const std::string_view prefix = automation::kProgIdPrefix;
+  return target.size() > prefix.size() &&
+         text::EqualsNoCase(std::string_view(target).substr(0, prefix.size()), prefix);
+}
+
 // The module a target names ("general" or "mervox170100.general"), or "".
 std::string ModuleOf(const std::string& target) {
   if (automation::FindModule(target)) return target;
   const std::string_view prefix = automation::kProgIdPrefix;
-  if (target.size() > prefix.size() &&
-      text::EqualsNoCase(std::string_view(target).substr(0, prefix.size()), prefix) &&
-      automation::FindModule(target.substr(prefix.size()))) {
+  if (HasProgIdPrefix(target) && automation::FindModule(target.substr(prefix.size()))) {
     return target.substr(prefix.size());
   }
   return "";
@@ -36,7 +40,8 @@ int RunCallCommand(const std::vector<std::string>& args) {
   const std::string target_member = args.empty() ? "" : text::MakeValidUtf8(args.front());
   size_t dot = target_member.rfind('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == target_member.size()) {
-    std::fputs("usage: mervox call PROGID.MEMBER [ARG...]  or  MODULE.MEMBER [ARG...]\n", stderr);
+    std::fputs("usage: mervox call PROGID.MEMBER [ARG...]  or  CLASS.MEMBER  or  MODULE.MEMBER\n",
+               stderr);
     return 2;
   }
   const std::string target = target_member.substr(0, dot);
@@ -51,7 +56,11 @@ int RunCallCommand(const std::vector<std::string>& args) {
     if (!module.empty()) {
       callable = &automation::ResolveFunction(module, member);
     } else {
-      object = automation::CreateObject(target);
+      // A class may be named without the ProgID prefix, as a module is.
+      const bool bare_class = !automation::FindModule(target) && automation::FindClass(target) &&
+                              !HasProgIdPrefix(target);
+      object = automation::CreateObject(bare_class ? std::string(automation::kProgIdPrefix) + target
+                                                   : target);
       callable = &automation::Resolve(object.get(), member, automation::InvokeKind::kMethod);
     }
     Variant result = automation::Call(*callable, object.get(), values);

@@ -10,5 +10,6 @@ namespace mervox::tool {
 int RunHostCommand(const std::vector<std::string>& args);
 int RunCallCommand(const std::vector<std::string>& args);
 int RunInitDbCommand(const std::vector<std::string>& args);
+int RunDescribeCommand(const std::vector<std::string>& args);
 
 }  // namespace mervox::tool

@@ -15,10 +15,15 @@ constexpr const char* kUsage =
     "                                     answer per line on stdout (see README.md,\n"
     "                                     \"Host protocol\")\n"
     "  mervox call TARGET.MEMBER [ARG...] one call; TARGET is a ProgID\n"
-    "                                     (mervox170100.CLASS) or a module (general);\n"
+    "                                     (mervox170100.CLASS, the prefix may be left\n"
+    "                                     out) or a module (general);\n"
     "                                     prints the result, then each by-ref argument,\n"
     "                                     one per line; an error goes to stderr as\n"
     "                                     \"error NUMBER: DESCRIPTION\" (exit code 1)\n"
+    "  mervox describe [--json] [TARGET]  lists classes and modules with their members,\n"
+    "                                     parameters, types, by-ref marks and defaults;\n"
+    "                                     TARGET is a ProgID, class or module, optionally\n"
+    "                                     .MEMBER (all of them when left out)\n"
     "  mervox init-db PATH [--no-demo]    creates an embedded database at PATH (never\n"
     "                                     over an existing file)\n"
     "  mervox --help                      this text\n"
@@ -44,6 +49,7 @@ int main(int argc, char** argv) {
     if (command == "host") return mervox::tool::RunHostCommand(args);
     if (command == "call") return mervox::tool::RunCallCommand(args);
     if (command == "init-db") return mervox::tool::RunInitDbCommand(args);
+    if (command == "describe") return mervox::tool::RunDescribeCommand(args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mervox: %s\n", e.what());
     return 1;

@@ -92,6 +92,9 @@ struct Callable {
 
   // Number of parameters that must be given (those before the first optional one).
   size_t RequiredCount() const;
+  // The position of the parameter named name (any case), or npos.
+  size_t ParamIndex(std::string_view name) const;
+  static constexpr size_t npos = static_cast<size_t>(-1);
 };
 
 struct MemberInfo {
