@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "automation/host_session.h"
+#include "host/host_session.h"
 #include "support/site_fixture.h"
 
 namespace mervox {
@@ -35,7 +35,7 @@ class ReportsHostTest : public testing::DbTest {
     return answer.contains("error") ? answer["error"]["number"].get<int>() : 0;
   }
 
-  automation::host::Session session_;
+  host::Session session_;
 };
 
 TEST_F(ReportsHostTest, ParameterSetByPositionByKeyAndEnumerated) {
