@@ -43,10 +43,11 @@ bool HasMember(const DescribeScope& scope, std::string_view member) {
   return false;
 }
 
-// Whether a parameter's default says more than the empty value of its type.
+// Whether a parameter has a default to show: a value other than Empty. An
+// object default (Nothing, or a marker the member tells omission by) is no
+// literal and stays unshown, as an omitted Variant is in VB.
 bool ShowsDefault(const ParamInfo& p) {
-  if (!p.optional || p.default_value.IsEmpty()) return false;
-  return !(p.default_value.IsObject() && !p.default_value.AsObject());
+  return p.optional && !p.default_value.IsEmpty() && !p.default_value.IsObject();
 }
 
 // A default as VB writes a literal.
