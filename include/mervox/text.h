@@ -59,8 +59,6 @@ std::string Chr(int code);
 // unit the code page lacks: a character outside the BMP gives "??". And back.
 std::string ToWindows1252(std::string_view utf8);
 std::string FromWindows1252(std::string_view bytes);
-// The same conversion as ToWindows1252, under the name its first callers used.
-inline std::string ToWindows1252Units(std::string_view utf8) { return ToWindows1252(utf8); }
 // The low byte of each UTF-16 code unit (what the MD5 and SHA-256 classes hash).
 std::string LowBytes(std::string_view utf8);
 

@@ -16,9 +16,9 @@ constexpr size_t kMaxUnits = 32767;
 // Each character's code plus (sign 1) or less (sign -1) the code of the key
 // character at its position, the key repeated; no wrap-around.
 std::string Cipher(const std::string& text, int sign) {
-  const std::string key = text::ToWindows1252Units(CurrentSettings()->cipher_key);
+  const std::string key = text::ToWindows1252(CurrentSettings()->cipher_key);
   if (key.empty()) throw AutomationError(kErrInvalidArgument, "The setting CipherKey is empty");
-  const std::string codes = text::ToWindows1252Units(text);
+  const std::string codes = text::ToWindows1252(text);
   if (codes.size() > kMaxUnits) Raise(kErrOverflow);
   std::string out(codes.size(), '\0');
   for (size_t i = 0; i < codes.size(); ++i) {

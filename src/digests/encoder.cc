@@ -23,7 +23,7 @@ void CheckLength(size_t units) {
 class KeyCursor {
  public:
   explicit KeyCursor(std::string& key)
-      : key_(key), codes_(text::ToWindows1252Units(key)), units_(codes_.size()) {}
+      : key_(key), codes_(text::ToWindows1252(key)), units_(codes_.size()) {}
 
   int CodeAt(int64_t position) {
     if (position < 1 || codes_.empty()) Raise(kErrInvalidArgument);
@@ -55,7 +55,7 @@ std::string Encoder::fGetKeyMod(int16_t& position, std::string& key) const {
 
 std::string Encoder::fMakeHex(std::string& str, std::string& sKey) const {
   if (sKey.empty()) return "";
-  const std::string codes = text::ToWindows1252Units(str);
+  const std::string codes = text::ToWindows1252(str);
   CheckLength(codes.size());
   static constexpr char kDigits[] = "0123456789ABCDEF";
   KeyCursor key(sKey);
