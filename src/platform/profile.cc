@@ -12,6 +12,10 @@
 namespace mervox::platform {
 namespace {
 
+// A name or value as the narrow profile functions see it: through the code page,
+// so a character it lacks is the "?" that the file holds for it.
+std::string Narrow(std::string_view s) { return text::FromWindows1252(text::ToWindows1252(s)); }
+
 std::mutex& WriteMutex() {
   static std::mutex mutex;
   return mutex;
@@ -53,7 +57,8 @@ std::string ProfilePath(const std::string& file) {
 std::string GetProfileString(std::string_view section, std::string_view key,
                              std::string_view default_value, size_t size, const std::string& file) {
   if (size == 0) return "";
-  const std::optional<std::string> found = Load(ProfilePath(file)).Get(section, key);
+  const std::optional<std::string> found =
+      Load(ProfilePath(file)).Get(Narrow(section), Narrow(key));
   const std::string ansi = text::ToWindows1252(found ? *found : std::string(default_value));
   return text::FromWindows1252(std::string_view(ansi).substr(0, size - 1));
 }
@@ -61,17 +66,19 @@ std::string GetProfileString(std::string_view section, std::string_view key,
 void WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& file) {
   Change(file, /*create=*/true, [&](IniDocument& doc) {
-    doc.Set(section, key, value);
+    doc.Set(Narrow(section), Narrow(key), Narrow(value));
     return true;
   });
 }
 
 void DeleteProfileKey(std::string_view section, std::string_view key, const std::string& file) {
-  Change(file, /*create=*/false, [&](IniDocument& doc) { return doc.RemoveKey(section, key); });
+  Change(file, /*create=*/false,
+         [&](IniDocument& doc) { return doc.RemoveKey(Narrow(section), Narrow(key)); });
 }
 
 void DeleteProfileSection(std::string_view section, const std::string& file) {
-  Change(file, /*create=*/false, [&](IniDocument& doc) { return doc.RemoveSection(section); });
+  Change(file, /*create=*/false,
+         [&](IniDocument& doc) { return doc.RemoveSection(Narrow(section)); });
 }
 
 }  // namespace mervox::platform

@@ -1,6 +1,8 @@
 // The profile functions of the platform over initialisation files on disk: the
 // Windows semantics of GetPrivateProfileString / WritePrivateProfileString that
 // pages rely on (IniDocument's rules), with files in Windows-1252 and CR LF.
+// Section and key names and values cross in the code page, as the narrow
+// functions take them: a character it lacks is "?", in a lookup as in the file.
 // A file named without a "/" lies in the profile directory of the settings.
 // Writes read the file, change it and replace it atomically (platform/files.h);
 // they are serialised within the process, not between processes. Thread-safe.

@@ -132,6 +132,23 @@ TEST_F(IniPrefsTest, Windows1252OnDiskAndTheCallersTextsUntouched) {
   EXPECT_EQ(Get("S", "k", "", "nul.ini"), "ab");
 }
 
+// Names cross to the file in the code page, so a name with a character the code
+// page lacks ("\xC5\x82", l with stroke) is looked up as the "?" form the file holds:
+// a second save replaces the value instead of adding another section.
+TEST_F(IniPrefsTest, NamesTheCodePageLacksFindTheirLine) {
+  const std::string section = "Caf\xC5\x82", key = "Pri\xC5\x82";
+  Save(section, key, "1");
+  Save(section, key, "2");
+  EXPECT_EQ(Disk(), "[Caf?]\r\nPri?=2\r\n");
+  EXPECT_EQ(Get(section, key), "2");
+  EXPECT_EQ(Get("caf?", "PRI?"), "2");
+  DeleteItem(section, key);
+  EXPECT_EQ(Disk(), "[Caf?]\r\n");
+  Save(section, key, "3");
+  DeleteSection(section);
+  EXPECT_EQ(Disk(), "");
+}
+
 TEST_F(IniPrefsTest, RefusedTexts) {
   Save("S", "k", "before");
   const std::string before = Disk();
