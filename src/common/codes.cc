@@ -71,7 +71,7 @@ Variant Codes::modCode(Variant& code) const {
   } else {
     code = Variant(n);
   }
-  return Variant(text::Chr(CInt(code)));
+  return Variant(text::Chr(CLng(code)));
 }
 
 Variant Codes::GetNewCodes() const { return MakeCodes(*this, /*less=*/false); }

@@ -105,11 +105,15 @@ TEST_F(CodesTest, ModCodeShiftsAndWritesBack) {
     EXPECT_EQ(codes_.modCode(code), Variant(c.character)) << CStr(c.code);
     EXPECT_EQ(code, c.after) << CStr(c.code);
   }
-  Variant text("x"), null = Variant::Null(), big(int32_t{400});
+  Variant text("x"), null = Variant::Null(), big(int32_t{400}), huge(int32_t{40000}),
+                     negative(int32_t{-40});
   EXPECT_AUTOMATION_ERROR(codes_.modCode(text), kErrTypeMismatch);
   EXPECT_AUTOMATION_ERROR(codes_.modCode(null), kErrInvalidNull);
   EXPECT_AUTOMATION_ERROR(codes_.modCode(big), kErrInvalidArgument);
   EXPECT_EQ(big, Variant(int32_t{339}));  // stored before the character failed
+  // No character code, however far outside 0..255 (not an overflow of 16 bits).
+  EXPECT_AUTOMATION_ERROR(codes_.modCode(huge), kErrInvalidArgument);
+  EXPECT_AUTOMATION_ERROR(codes_.modCode(negative), kErrInvalidArgument);
 }
 
 TEST_F(CodesTest, ConstantsComeFromTheSettings) {
