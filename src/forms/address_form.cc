@@ -1,6 +1,7 @@
 // address.BuildAddress: the rows of the address form, its hidden fields and the
 // postcode-lookup script.
 #include "forms/form_rows.h"
+#include "forms/line_writer.h"
 #include "mervox/address.h"
 #include "mervox/db/connection.h"
 #include "mervox/general.h"
@@ -52,41 +53,6 @@ std::string RawInput(const std::string& id, const std::string& name, int maxleng
          general::HtmlEncode(value) + "\">";
 }
 
-// The rows and the mandatory-field list as the form grows.
-class AddressFormWriter {
- public:
-  AddressFormWriter(const BuildAddressArgs& args) : args_(args) {}
-
-  bool Shown(int16_t bit) const { return general::BitTest(args_.detailsbitwise, bit); }
-  // The mandatory bit counts only for a shown field.
-  bool Starred(int16_t bit) const {
-    return Shown(bit) && general::BitTest(args_.mandatorybitwise, bit);
-  }
-
-  // A standard row of a shown field; lists it when starred.
-  void Row(int16_t bit, const std::string& code, const std::string& label_key,
-           const std::string& label_default, const std::string& control) {
-    const std::string label = forms::GeneralLabel(label_key, label_default);
-    out_ += forms::FieldRow({.marker_cell = forms::Cell(forms::MandatoryMarker(Starred(bit))),
-                             .label_cell = forms::LabelCell(label),
-                             .control_cell = forms::Cell(control)});
-    if (Starred(bit)) List(code, label);
-  }
-
-  void List(const std::string& code, const std::string& label) {
-    mandatory_list_ += code + "," + label + "|";
-  }
-  void Add(const std::string& text) { out_ += text; }
-
-  const std::string& out() const { return out_; }
-  const std::string& mandatory_list() const { return mandatory_list_; }
-
- private:
-  const BuildAddressArgs& args_;
-  std::string out_;
-  std::string mandatory_list_;
-};
-
 // The country select's control cell, or "" when no country lookup is valid now.
 std::string CountrySelectCell(const std::string& country_ref, bool mandatory) {
   db::Connection connection = OpenContextConnection();
@@ -106,6 +72,220 @@ std::string CountrySelectCell(const std::string& country_ref, bool mandatory) {
   return cell + "     </select>" + forms::kCellClose;
 }
 
+// The address form as it grows: one helper per step of the form, in the order
+// BuildAddress calls them, and the MandatoryFieldList of the starred fields.
+class AddressForm {
+ public:
+  AddressForm(address& owner, BuildAddressArgs& args, FormValidator& validator)
+      : owner_(owner), args_(args), validator_(validator) {}
+
+  // The postcode-lookup row: its text and button labels, each on a line of its own.
+  void PafRow() {
+    const std::string text = forms::GeneralLabel("PAFText", kPafTextDefault);
+    const std::string button = forms::GeneralLabel("PAFButton", kPafButtonDefault);
+    out_.Line("<tr>").Line("   <td class=\"Text\" colspan=3>").Line(text).Line(button);
+    out_.Line(forms::kCellClose).Line("  </tr>");
+  }
+
+  // The display name: a row whose control the validator makes (locked unless
+  // the setting allows editing), or the hidden field.
+  void DisplayNameRow(bool locked) {
+    if (!Shown(kDisplayNameBit)) {
+      out_.Add(validator_.Hidden("DisplayName", "DisplayName", args_.sfDisplayName));
+      return;
+    }
+    const std::string control = validator_.Control("text", "DisplayName", "DisplayName",
+                                                   kDisplayNameStyle, args_.sfDisplayName, locked);
+    // The row shows the label "Display Name"; the list names the field by "DisplayName".
+    const std::string label = forms::GeneralLabel("Display Name", "Display Name:");
+    out_.Add(forms::FieldRow(
+        {.marker_cell = forms::Cell(forms::MandatoryMarker(Starred(kDisplayNameBit))),
+         .label_cell = forms::LabelCell(label),
+         .control_cell = forms::Cell(control)}));
+    if (Starred(kDisplayNameBit)) {
+      List("DisplayName", forms::GeneralLabel("DisplayName", "Display Name:"));
+    }
+  }
+
+  void DifferentiatorRow() {
+    if (Shown(kDifferentiatorBit)) {
+      Row(kDifferentiatorBit, "Differentiator", "Differentiator", "Differentiator:",
+          RawInput("Differentiator", "Differentiator", 254, args_.sfDifferentiator));
+    } else {
+      out_.Add(validator_.Hidden("Differentiator", "Differentiator", args_.sfDifferentiator));
+    }
+  }
+
+  // Address line 1 (always shown, starred and listed), lines 2 and 3 (hidden
+  // fields when not shown), town, county, postcode and the country as text.
+  void AddressLineRows() {
+    const std::string address1_label = forms::GeneralLabel("Address1", "Address:");
+    out_.Add(forms::FieldRow(
+        {.marker_cell = "   <td class=\"Text\">*</td>",
+         .label_cell = forms::LabelCell(address1_label),
+         .control_cell = forms::Cell(RawInput("Add1", "Add1", 100, args_.sfAdd1))}));
+    List("Add1", address1_label);
+
+    struct HideableLine {
+      int16_t bit;
+      const char* code;
+      const char* label_key;
+      const std::string& value;
+    };
+    for (const HideableLine& line :
+         {HideableLine{kAddress2Bit, "Add2", "Address2", args_.sfAdd2},
+          HideableLine{kAddress3Bit, "Add3", "Address3", args_.sfAdd3}}) {
+      if (Shown(line.bit)) {
+        Row(line.bit, line.code, line.label_key, "",
+            RawInput(line.code, line.code, 100, line.value));
+      } else {
+        out_.Add(validator_.Hidden(line.code, line.code, line.value));
+      }
+    }
+
+    if (Shown(kTownBit)) {
+      Row(kTownBit, "Town", "Town", "Town", RawInput("Town", "Town", 100, args_.sfTown));
+    }
+    if (Shown(kCountyBit)) {
+      Row(kCountyBit, "County", "County", "County",
+          RawInput("County", "County", 100, args_.sfCounty));
+    }
+    if (Shown(kPostcodeBit)) {
+      Row(kPostcodeBit, "Postcode", "PostCode", "PostCode",
+          RawInput("PostCode", "Postcode", 100, args_.sfPostcode, "AnswerMoney"));
+    }
+    if (Shown(kCountryTextBit)) {
+      Row(kCountryTextBit, "Country", "Country", "Country",
+          RawInput("Country", "Country", 40, args_.sfCountry));
+    }
+  }
+
+  // The country select; an empty sfCountryRef first takes the default country
+  // (the caller's variable, "False" when there is none).
+  void CountrySelectRow() {
+    if (!Shown(kCountrySelectBit)) return;
+    if (args_.sfCountryRef.empty()) {
+      args_.sfCountryRef = CStr(general::GetSqlValue(kDefaultCountrySql, ""));
+    }
+    const bool starred = Starred(kCountrySelectBit);
+    const std::string cell = CountrySelectCell(args_.sfCountryRef, starred);
+    if (cell.empty()) return;
+    const std::string label = forms::GeneralLabel("Country", "Country");
+    out_.Add(forms::FieldRow({.marker_cell = forms::Cell(forms::MandatoryMarker(starred)),
+                              .label_cell = forms::LabelCell(label),
+                              .control_cell = cell}));
+    if (starred) List("Cref", label);
+  }
+
+  // The address type: the hidden field, or a row with the type select.
+  void LocationTypeRow() {
+    if (forms::TypeGoesHidden(args_.sfAddressTypeList, args_.sfDefaultAddrssType)) {
+      out_.Add(forms::TypeHidden(validator_, "LocType", args_.sfDefaultAddrssType));
+      return;
+    }
+    const std::string label = forms::GeneralLabel("LocType", "Location Type");
+    out_.Add(forms::FieldRow(
+        {.marker_cell = forms::Cell("         *"),
+         .label_cell = forms::LabelCell(label),
+         .control_cell = forms::Cell(forms::TypeSelect(owner_, "LocType", args_.sfDefaultAddrssType,
+                                                       args_.sfAddressTypeList, false, ""))}));
+  }
+
+  // The main-address row (the tick, or a check box), or the hidden field.
+  void MainAddressRow() {
+    if (!args_.sfShowMain) {
+      out_.Line(validator_.Hidden("main_loc", "main_loc", args_.sfMain));
+      return;
+    }
+    const std::string label = forms::GeneralLabel("MainLocation", "Main Location:");
+    forms::LineWriter control;
+    control.Add(forms::kCellOpen);
+    if (text::UCase(args_.sfMain) == "Y") {
+      control.Line("     <img src=\"../custom/tickbox_on.gif\" border=0>")
+          .Line(validator_.Hidden("main_loc", "main_loc", "Y"));
+    } else {
+      control.Line(
+          "     <input type=\"checkbox\" class=\"AnswerCheckBox\" id=\"main_loc\" "
+          "name=\"main_loc\" value=\"Y\">");
+    }
+    control.Add(forms::kCellClose);
+    out_.Add(forms::FieldRow({.marker_cell = forms::Cell("         "),
+                              .label_cell = forms::LabelCell(label),
+                              .control_cell = control.Take()}));
+  }
+
+  void CommentsRow() {
+    if (!Shown(kCommentsBit)) return;
+    const std::string label = forms::GeneralLabel("LocationComments", "Comments:");
+    forms::LineWriter control;
+    control.Line(forms::kCellOpen)
+        .Line("       <textarea rows=\"4\" class=\"AnswerText\" id=\"Comm\" name=\"Comm\">" +
+              general::HtmlEncode(args_.sfComments) + "</textarea>")
+        .Add(forms::kCellClose);
+    out_.Add(
+        forms::FieldRow({.marker_cell = forms::Cell(forms::MandatoryMarker(Starred(kCommentsBit))),
+                         .label_cell = "   <td class=\"Text\" valign=\"top\">" + label +
+                                       forms::kLabelTail + forms::kCellClose,
+                         .control_cell = control.Take(),
+                         .close = "</tr>"}));
+    if (Starred(kCommentsBit)) List("Comm", label);
+  }
+
+  // The keys and the MandatoryFieldList that AmmendLocation checks.
+  void HiddenFields() {
+    out_.Line(validator_.Hidden("EntityType", "EntityType", args_.sfEntityType));
+    out_.Line(validator_.Hidden("SysRef", "SysRef", std::to_string(args_.sfSysRef)));
+    out_.Line(validator_.Hidden("LocRef", "LocRef", std::to_string(args_.sfLocRef)));
+    out_.Line(validator_.Hidden("AddValidate", "AddValidate", mandatory_list_));
+  }
+
+  // The postcode-lookup script: the include once per object (script_pending),
+  // then the block that prepares the address for the lookup.
+  void PafScript(bool& script_pending) {
+    if (script_pending) {
+      script_pending = false;
+      out_.Line(kPafScriptInclude);
+    }
+    out_.Line("<script onerror=\"null\" language=\"JavaScript\">")
+        .Line("        prefix = '" + args_.sfPafPrefix + "';")
+        .EndLine()
+        .Line("       //get the form object")
+        .Line("        myForm=getFormName(prefix);")
+        .EndLine()
+        .Line("        //prepare the address information")
+        .Line("        prepareAddressForPaf('', myForm);")
+        .EndLine()
+        .Line("</script>");
+  }
+
+  std::string Take() { return out_.Take(); }
+
+ private:
+  bool Shown(int16_t bit) const { return general::BitTest(args_.detailsbitwise, bit); }
+  // The mandatory bit counts only for a shown field.
+  bool Starred(int16_t bit) const {
+    return Shown(bit) && general::BitTest(args_.mandatorybitwise, bit);
+  }
+  // A standard row of a shown field; lists it when starred.
+  void Row(int16_t bit, const std::string& code, const std::string& label_key,
+           const std::string& label_default, const std::string& control) {
+    const std::string label = forms::GeneralLabel(label_key, label_default);
+    out_.Add(forms::FieldRow({.marker_cell = forms::Cell(forms::MandatoryMarker(Starred(bit))),
+                              .label_cell = forms::LabelCell(label),
+                              .control_cell = forms::Cell(control)}));
+    if (Starred(bit)) List(code, label);
+  }
+  void List(const std::string& code, const std::string& label) {
+    mandatory_list_ += code + "," + label + "|";
+  }
+
+  address& owner_;
+  BuildAddressArgs& args_;
+  FormValidator& validator_;
+  forms::LineWriter out_;
+  std::string mandatory_list_;
+};
+
 }  // namespace
 
 Variant address::BuildAddress(BuildAddressArgs& args) {
@@ -115,157 +295,19 @@ Variant address::BuildAddress(BuildAddressArgs& args) {
       CInt(general::GetWebConfig("globalDisplayAsReadOnly", WebConfigValueType::kInteger)) != 1;
   const bool paf = CBool(general::GetWebConfig("globalEnablePaf", WebConfigValueType::kBoolean));
   AdoptConnectionString(args.connectionString);
-  AddressFormWriter form(args);
 
-  if (paf) {
-    const std::string text = forms::GeneralLabel("PAFText", kPafTextDefault);
-    const std::string button = forms::GeneralLabel("PAFButton", kPafButtonDefault);
-    form.Add("<tr>" + std::string(kCrLf) + "   <td class=\"Text\" colspan=3>" + kCrLf + text +
-             kCrLf + button + kCrLf + forms::kCellClose + kCrLf + "  </tr>" + kCrLf);
-  }
-
-  if (form.Shown(kDisplayNameBit)) {
-    // The row shows the label "Display Name"; the list names the field by "DisplayName".
-    const std::string control =
-        validator.Control("text", "DisplayName", "DisplayName", kDisplayNameStyle,
-                          args.sfDisplayName, display_locked);
-    const std::string label = forms::GeneralLabel("Display Name", "Display Name:");
-    form.Add(forms::FieldRow(
-        {.marker_cell = forms::Cell(forms::MandatoryMarker(form.Starred(kDisplayNameBit))),
-         .label_cell = forms::LabelCell(label),
-         .control_cell = forms::Cell(control)}));
-    if (form.Starred(kDisplayNameBit)) {
-      form.List("DisplayName", forms::GeneralLabel("DisplayName", "Display Name:"));
-    }
-  } else {
-    form.Add(validator.Hidden("DisplayName", "DisplayName", args.sfDisplayName));
-  }
-
-  if (form.Shown(kDifferentiatorBit)) {
-    form.Row(kDifferentiatorBit, "Differentiator", "Differentiator", "Differentiator:",
-             RawInput("Differentiator", "Differentiator", 254, args.sfDifferentiator));
-  } else {
-    form.Add(validator.Hidden("Differentiator", "Differentiator", args.sfDifferentiator));
-  }
-
-  // Address line 1 is always shown, starred and listed.
-  const std::string address1_label = forms::GeneralLabel("Address1", "Address:");
-  form.Add(
-      forms::FieldRow({.marker_cell = "   <td class=\"Text\">*</td>",
-                       .label_cell = forms::LabelCell(address1_label),
-                       .control_cell = forms::Cell(RawInput("Add1", "Add1", 100, args.sfAdd1))}));
-  form.List("Add1", address1_label);
-
-  struct HideableLine {
-    int16_t bit;
-    const char* code;
-    const char* label_key;
-    const std::string& value;
-  };
-  for (const HideableLine& line : {HideableLine{kAddress2Bit, "Add2", "Address2", args.sfAdd2},
-                                   HideableLine{kAddress3Bit, "Add3", "Address3", args.sfAdd3}}) {
-    if (form.Shown(line.bit)) {
-      form.Row(line.bit, line.code, line.label_key, "",
-               RawInput(line.code, line.code, 100, line.value));
-    } else {
-      form.Add(validator.Hidden(line.code, line.code, line.value));
-    }
-  }
-
-  if (form.Shown(kTownBit)) {
-    form.Row(kTownBit, "Town", "Town", "Town", RawInput("Town", "Town", 100, args.sfTown));
-  }
-  if (form.Shown(kCountyBit)) {
-    form.Row(kCountyBit, "County", "County", "County",
-             RawInput("County", "County", 100, args.sfCounty));
-  }
-  if (form.Shown(kPostcodeBit)) {
-    form.Row(kPostcodeBit, "Postcode", "PostCode", "PostCode",
-             RawInput("PostCode", "Postcode", 100, args.sfPostcode, "AnswerMoney"));
-  }
-  if (form.Shown(kCountryTextBit)) {
-    form.Row(kCountryTextBit, "Country", "Country", "Country",
-             RawInput("Country", "Country", 40, args.sfCountry));
-  }
-
-  if (form.Shown(kCountrySelectBit)) {
-    // The caller's variable takes the default country, "False" when there is none.
-    if (args.sfCountryRef.empty()) {
-      args.sfCountryRef = CStr(general::GetSqlValue(kDefaultCountrySql, ""));
-    }
-    const bool starred = form.Starred(kCountrySelectBit);
-    const std::string cell = CountrySelectCell(args.sfCountryRef, starred);
-    if (!cell.empty()) {
-      const std::string label = forms::GeneralLabel("Country", "Country");
-      form.Add(forms::FieldRow({.marker_cell = forms::Cell(forms::MandatoryMarker(starred)),
-                                .label_cell = forms::LabelCell(label),
-                                .control_cell = cell}));
-      if (starred) form.List("Cref", label);
-    }
-  }
-
-  if (forms::TypeGoesHidden(args.sfAddressTypeList, args.sfDefaultAddrssType)) {
-    form.Add(forms::TypeHidden(validator, "LocType", args.sfDefaultAddrssType));
-  } else {
-    const std::string label = forms::GeneralLabel("LocType", "Location Type");
-    form.Add(forms::FieldRow(
-        {.marker_cell = forms::Cell("         *"),
-         .label_cell = forms::LabelCell(label),
-         .control_cell = forms::Cell(forms::TypeSelect(*this, "LocType", args.sfDefaultAddrssType,
-                                                       args.sfAddressTypeList, false, ""))}));
-  }
-
-  if (args.sfShowMain) {
-    const std::string label = forms::GeneralLabel("MainLocation", "Main Location:");
-    std::string control = forms::kCellOpen;
-    if (text::UCase(args.sfMain) == "Y") {
-      control += "     <img src=\"../custom/tickbox_on.gif\" border=0>" + std::string(kCrLf) +
-                 validator.Hidden("main_loc", "main_loc", "Y") + kCrLf;
-    } else {
-      control +=
-          "     <input type=\"checkbox\" class=\"AnswerCheckBox\" id=\"main_loc\" "
-          "name=\"main_loc\" value=\"Y\">" +
-          std::string(kCrLf);
-    }
-    form.Add(forms::FieldRow({.marker_cell = forms::Cell("         "),
-                              .label_cell = forms::LabelCell(label),
-                              .control_cell = control + forms::kCellClose}));
-  } else {
-    form.Add(validator.Hidden("main_loc", "main_loc", args.sfMain) + kCrLf);
-  }
-
-  if (form.Shown(kCommentsBit)) {
-    const std::string label = forms::GeneralLabel("LocationComments", "Comments:");
-    form.Add(forms::FieldRow(
-        {.marker_cell = forms::Cell(forms::MandatoryMarker(form.Starred(kCommentsBit))),
-         .label_cell = "   <td class=\"Text\" valign=\"top\">" + label + forms::kLabelTail +
-                       forms::kCellClose,
-         .control_cell = forms::kCellOpen + std::string(kCrLf) +
-                         "       <textarea rows=\"4\" class=\"AnswerText\" id=\"Comm\" "
-                         "name=\"Comm\">" +
-                         general::HtmlEncode(args.sfComments) + "</textarea>" + kCrLf +
-                         forms::kCellClose,
-         .close = "</tr>"}));
-    if (form.Starred(kCommentsBit)) form.List("Comm", label);
-  }
-
-  form.Add(validator.Hidden("EntityType", "EntityType", args.sfEntityType) + kCrLf);
-  form.Add(validator.Hidden("SysRef", "SysRef", std::to_string(args.sfSysRef)) + kCrLf);
-  form.Add(validator.Hidden("LocRef", "LocRef", std::to_string(args.sfLocRef)) + kCrLf);
-  form.Add(validator.Hidden("AddValidate", "AddValidate", form.mandatory_list()) + kCrLf);
-
-  if (paf) {
-    if (PafScriptPending) {
-      PafScriptPending = false;
-      form.Add(kPafScriptInclude + std::string(kCrLf));
-    }
-    form.Add("<script onerror=\"null\" language=\"JavaScript\">" + std::string(kCrLf) +
-             "        prefix = '" + args.sfPafPrefix + "';" + kCrLf + kCrLf +
-             "       //get the form object" + kCrLf + "        myForm=getFormName(prefix);" +
-             kCrLf + kCrLf + "        //prepare the address information" + kCrLf +
-             "        prepareAddressForPaf('', myForm);" + kCrLf + kCrLf + "</script>" + kCrLf);
-  }
-  return Variant(form.out());
+  AddressForm form(*this, args, validator);
+  if (paf) form.PafRow();
+  form.DisplayNameRow(display_locked);
+  form.DifferentiatorRow();
+  form.AddressLineRows();
+  form.CountrySelectRow();
+  form.LocationTypeRow();
+  form.MainAddressRow();
+  form.CommentsRow();
+  form.HiddenFields();
+  if (paf) form.PafScript(PafScriptPending);
+  return Variant(form.Take());
 }
 
 }  // namespace mervox
