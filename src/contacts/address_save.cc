@@ -206,140 +206,200 @@ void LinkFurtherOwners(address& self, const SaveForm& p, int32_t location_ref, i
   }
 }
 
+// The steps of a save as LastError names them ("Step: 4"); a failure before the
+// first names none. Organisations and contacts stay at kOwner from there on.
+enum class SaveStep {
+  kNone,
+  kTrimmed,     // the address texts trimmed; the mandatory check runs
+  kChecked,     // the mandatory check done
+  kOwner,       // the connection open, the owner known
+  kMainRule,    // the owner's main-address count
+  kNewAddress,  // a new address stored
+  kStoredLink,  // the stored link read and compared
+  kCompared,    // the changes counted, the action chosen
+  kWriters,     // the writers of the chosen action
+  kWritten,     // an existing address saved
+};
+
+std::string StepMarker(SaveStep step) {
+  return step == SaveStep::kNone ? std::string() : std::to_string(static_cast<int>(step));
+}
+
+// One run of AmmendLocation: the check of the posted form, then the save of a
+// new address or of a changed one, then the further owners of a stored location.
+class AddressSave {
+ public:
+  AddressSave(address& self, SaveForm& form) : self_(self), f_(form) {}
+
+  // The whole save; result() is its answer when it ends without raising.
+  void Run() {
+    AdoptConnectionString(f_.connectionString);
+    if (!Check() || f_.CheckOnly) return;
+
+    connection_ = OpenContextConnection();
+    step_ = SaveStep::kOwner;
+    std::optional<Owner> named = locations::OwnerOfEntityType(f_.EntityType);
+    if (!named) {
+      result_ = f_.EntLocRef;  // no owner: nothing to save, no further links
+      return;
+    }
+    owner_ = *named;
+    sql_ = &SqlOf(owner_);
+
+    Mark(SaveStep::kMainRule);
+    if (locations::AsNumber(general::GetSqlValue(sql_->save_main_count + Dec(f_.SysRef), "")) ==
+        0) {
+      f_.Main = "Y";
+    }
+    int32_t location_ref = 0;
+    int32_t action = 0;
+    if (!(f_.EntLocRef == 0 ? SaveNew(location_ref, action) : SaveChanged(location_ref, action))) {
+      return;
+    }
+    if (location_ref >= 1 && action == kActionReplace && !StandsAfter([&] {
+          LinkFurtherOwners(self_, f_, location_ref, f_.LinkToIndRef, f_.LinkToOrgRef,
+                            f_.LinkToContRef);
+        })) {
+      return;
+    }
+    result_ = f_.EntLocRef;
+  }
+
+  void Close() { connection_.Close(); }
+  SaveStep step() const { return step_; }
+  int32_t result() const { return result_; }
+
+ private:
+  // The posted texts trimmed, then the mandatory check: false when a declared
+  // field is missing (LastError lists them, the result is -1).
+  bool Check() {
+    if (DisplayAsReadOnly() == 0) f_.DisplayName = "";
+    for (std::string* value : {&f_.Address1, &f_.Address2, &f_.Address3, &f_.Town, &f_.County,
+                               &f_.Postcode, &f_.Country}) {
+      *value = text::Trim(*value);
+    }
+    step_ = SaveStep::kTrimmed;
+    std::string messages = MandatoryMessages(f_.Validator, f_);
+    step_ = SaveStep::kChecked;
+    if (messages.empty()) return true;
+    self_.LastError = messages;
+    result_ = -1;
+    return false;
+  }
+
+  // A new address: the owner's insert, then the key of its new link.
+  bool SaveNew(int32_t& location_ref, int32_t& action) {
+    Mark(SaveStep::kNewAddress);
+    if (!StandsAfter(
+            [&] { location_ref = InsertFor(self_, owner_, f_, owner_ != Owner::kOrganisation); })) {
+      return false;
+    }
+    if (location_ref < 1) return NotSaved();
+    action = kActionReplace;
+    f_.EntLocRef =
+        locations::KeyOf(general::GetSqlValue(sql_->new_link_key + Dec(location_ref), ""));
+    return true;
+  }
+
+  // An existing link: the changes against the stored address decide whether
+  // it changes in place (action 1) or is ended and stored anew (action 2).
+  // False when nothing changed or the save failed.
+  bool SaveChanged(int32_t& location_ref, int32_t& action) {
+    Mark(SaveStep::kStoredLink);
+    int16_t changes = StoredChanges(location_ref);
+    Mark(SaveStep::kCompared);
+    if (changes == 0) return false;
+
+    if (owner_ != Owner::kContact) {
+      action = CInt(general::GetWebConfig("globalLocationUpdate_" + Dec(f_.Type),
+                                          WebConfigValueType::kInteger));
+    }
+    if (f_.EntLocRef > 0 &&
+        locations::AsNumber(general::GetSqlValue(
+            sql_->link_count + Dec(f_.EntLocRef) + " AND edit_link = 0", "")) > 0) {
+      action = kActionReplace;
+    }
+    Mark(SaveStep::kWriters);
+    if (f_.OverrideAction > 0) action = f_.OverrideAction;
+    if (action != kActionUpdate && action != kActionReplace) {
+      int16_t threshold =
+          CInt(general::GetWebConfig("globalNewUpdate", WebConfigValueType::kInteger));
+      action = changes >= threshold ? kActionReplace : kActionUpdate;
+    }
+    if (action == kActionUpdate) {
+      if (!StandsAfter([&] { UpdateFor(self_, owner_, f_, location_ref); })) return false;
+    } else {
+      // The old link ends only once its replacement is stored.
+      if (!StandsAfter(
+              [&] { location_ref = InsertFor(self_, owner_, f_, /*keep_display=*/true); })) {
+        return false;
+      }
+      if (location_ref < 1) return NotSaved();
+      if (!StandsAfter([&] { EndLink(self_, owner_, f_.EntLocRef); })) return false;
+    }
+    Mark(SaveStep::kWritten);
+    return true;
+  }
+
+  // The stored link and location of the posted key: how many posted values
+  // differ, and its location key.
+  int16_t StoredChanges(int32_t& location_ref) {
+    self_.LastSql = sql_->stored_link + Dec(f_.EntLocRef);
+    db::Recordset row = connection_.Execute(self_.LastSql);
+    // A link of another owner is handled as a key that names no link.
+    bool owned =
+        locations::AsNumber(general::GetSqlValue(
+            sql_->link_count + Dec(f_.EntLocRef) + sql_->owner_column + Dec(f_.SysRef), "")) > 0;
+    if (!owned) row = db::Recordset(row.FieldNames(), {});
+    int16_t changes = CountChanges(row, f_);
+    location_ref = CLng(row.Field("location_ref"));
+    row.Close();
+    return changes;
+  }
+
+  void Mark(SaveStep step) {
+    if (owner_ == Owner::kIndividual) step_ = step;
+  }
+  // The save fails as a whole; a cause an inner writer left in LastError stays.
+  bool NotSaved(const std::string& cause = "") {
+    self_.LastError = (cause.empty() ? "" : cause + "<br>") +
+                      ErrorStepText(AutomationError(0, kNotSaved), StepMarker(step_));
+    result_ = 0;
+    return false;
+  }
+  // Runs an inner writer; true when the save still stands after it.
+  template <typename Writer>
+  bool StandsAfter(Writer&& writer) {
+    const std::string before = self_.LastError;
+    writer();
+    if (!db::UnitOfWork::ActiveFailed()) return true;
+    return NotSaved(self_.LastError != before ? self_.LastError : "");
+  }
+
+  address& self_;
+  SaveForm& f_;
+  db::Connection connection_;
+  SaveStep step_ = SaveStep::kNone;
+  Owner owner_ = Owner::kIndividual;
+  const OwnerSql* sql_ = nullptr;
+  int32_t result_ = 0;
+};
+
 }  // namespace
 
 int32_t address::AmmendLocation(SaveForm& f) {
   db::UnitOfWork work;
-  int32_t result = 0;
-  std::string step;
-  db::Connection connection;
-  auto save = [&] {
-    AdoptConnectionString(f.connectionString);
-    if (DisplayAsReadOnly() == 0) f.DisplayName = "";
-    for (std::string* value :
-         {&f.Address1, &f.Address2, &f.Address3, &f.Town, &f.County, &f.Postcode, &f.Country}) {
-      *value = text::Trim(*value);
-    }
-    step = "1";
-    std::string messages = MandatoryMessages(f.Validator, f);
-    step = "2";
-    if (!messages.empty()) {
-      LastError = messages;
-      result = -1;
-      return;
-    }
-    if (f.CheckOnly) return;
-
-    connection = OpenContextConnection();
-    step = "3";
-    std::optional<Owner> named = locations::OwnerOfEntityType(f.EntityType);
-    if (!named) {
-      result = f.EntLocRef;  // no owner: nothing to save, no further links
-      return;
-    }
-    const Owner owner = *named;
-    const OwnerSql& sql = SqlOf(owner);
-    // Organisations and contacts report step 3 from here on.
-    auto mark = [&](const char* marker) {
-      if (owner == Owner::kIndividual) step = marker;
-    };
-    // The save fails as a whole; a cause an inner writer left in LastError stays.
-    auto not_saved = [&](const std::string& cause = "") {
-      LastError = (cause.empty() ? "" : cause + "<br>") +
-                  ErrorStepText(AutomationError(0, kNotSaved), step);
-      result = 0;
-    };
-    // Runs an inner writer; true when the save still stands after it.
-    auto stands_after = [&](auto&& writer) {
-      const std::string before = LastError;
-      writer();
-      if (!db::UnitOfWork::ActiveFailed()) return true;
-      not_saved(LastError != before ? LastError : "");
-      return false;
-    };
-
-    mark("4");
-    if (locations::AsNumber(general::GetSqlValue(sql.save_main_count + Dec(f.SysRef), "")) == 0) {
-      f.Main = "Y";
-    }
-
-    int32_t location_ref = 0;
-    int32_t action = 0;
-    if (f.EntLocRef == 0) {
-      mark("5");
-      if (!stands_after(
-              [&] { location_ref = InsertFor(*this, owner, f, owner != Owner::kOrganisation); })) {
-        return;
-      }
-      if (location_ref < 1) return not_saved();
-      action = kActionReplace;
-      f.EntLocRef =
-          locations::KeyOf(general::GetSqlValue(sql.new_link_key + Dec(location_ref), ""));
-    } else {
-      mark("6");
-      LastSql = sql.stored_link + Dec(f.EntLocRef);
-      db::Recordset row = connection.Execute(LastSql);
-      // A link of another owner is handled as a key that names no link.
-      bool owned =
-          locations::AsNumber(general::GetSqlValue(
-              sql.link_count + Dec(f.EntLocRef) + sql.owner_column + Dec(f.SysRef), "")) > 0;
-      if (!owned) row = db::Recordset(row.FieldNames(), {});
-      int16_t changes = CountChanges(row, f);
-      location_ref = CLng(row.Field("location_ref"));
-      row.Close();
-      mark("7");
-      if (changes == 0) return;
-
-      if (owner != Owner::kContact) {
-        action = CInt(general::GetWebConfig("globalLocationUpdate_" + Dec(f.Type),
-                                            WebConfigValueType::kInteger));
-      }
-      if (f.EntLocRef > 0 &&
-          locations::AsNumber(general::GetSqlValue(
-              sql.link_count + Dec(f.EntLocRef) + " AND edit_link = 0", "")) > 0) {
-        action = kActionReplace;
-      }
-      mark("8");  // the writers of the chosen action run under step 8
-      if (f.OverrideAction > 0) action = f.OverrideAction;
-      if (action != kActionUpdate && action != kActionReplace) {
-        int16_t threshold =
-            CInt(general::GetWebConfig("globalNewUpdate", WebConfigValueType::kInteger));
-        action = changes >= threshold ? kActionReplace : kActionUpdate;
-      }
-      if (action == kActionUpdate) {
-        if (!stands_after([&] { UpdateFor(*this, owner, f, location_ref); })) return;
-      } else {
-        // The old link ends only once its replacement is stored.
-        if (!stands_after(
-                [&] { location_ref = InsertFor(*this, owner, f, /*keep_display=*/true); })) {
-          return;
-        }
-        if (location_ref < 1) return not_saved();
-        if (!stands_after([&] { EndLink(*this, owner, f.EntLocRef); })) return;
-      }
-      mark("9");
-    }
-
-    if (location_ref >= 1 && action == kActionReplace) {
-      if (!stands_after([&] {
-            LinkFurtherOwners(*this, f, location_ref, f.LinkToIndRef, f.LinkToOrgRef,
-                              f.LinkToContRef);
-          })) {
-        return;
-      }
-    }
-    result = f.EntLocRef;
-  };
+  AddressSave save(*this, f);
   bool trapped = DebugErrorCapture(
-      LastError, [&](const AutomationError& e) { return ErrorStepText(e, step); },
+      LastError,
+      [&](const AutomationError& e) { return ErrorStepText(e, StepMarker(save.step())); },
       [&] {
-        save();
+        save.Run();
         work.Commit();
       });
-  connection.Close();
+  save.Close();
   // Nothing of a save that failed anywhere stays, and no key of it is answered.
-  if (trapped || !work.committed()) result = 0;
-  return result;
+  return trapped || !work.committed() ? 0 : save.result();
 }
 
 }  // namespace mervox
