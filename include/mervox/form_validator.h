@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,13 @@ class FormValidator : public Object {
  private:
   void Append(const std::string& name, const std::string& value, bool readonly);
   bool CheckPosted(Variant& sName);
+  // The posted check in two steps: the stored rows of registration guid under
+  // this object's security number, in name order (nullopt when there is no such
+  // registration), and one group of them (the rows of one name) against the
+  // value posted under that name: the reason it fails, "" when it passes.
+  struct StoredRow;
+  std::optional<std::vector<StoredRow>> LoadStoredRows(const std::string& guid) const;
+  static std::string CheckGroup(std::span<const StoredRow> group, const std::string& posted);
 
   static bool IsInArray(int16_t value, const std::vector<int16_t>& values);
   static bool IsGuidFormat(const std::string& value);

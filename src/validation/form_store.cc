@@ -1,6 +1,8 @@
 // FormValidator: storing the registry (Commit), checking a posted form against
 // it (IsValid) and purging old registrations (ClearData).
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,15 +20,6 @@ namespace {
 constexpr char kInvalidGuid[] = "Invalid FormGuid";
 constexpr char kGuidNotFound[] = "FormGuid Not Found";
 constexpr char kGuidField[] = "FormGuid";
-
-// One stored row of the form, as IsValid reads it.
-struct StoredRow {
-  std::string name;
-  std::string value;
-  bool readonly = false;
-  int16_t name_count = 0;
-  int16_t readonly_name_count = 0;
-};
 
 std::string FieldText(const db::Recordset& rs, const char* name) {
   const Variant& v = rs.Field(name);
@@ -54,6 +47,15 @@ std::string MultiReason(const std::string& name, size_t found, int amount) {
 }
 
 }  // namespace
+
+// One stored row of the form, as IsValid reads it.
+struct FormValidator::StoredRow {
+  std::string name;
+  std::string value;
+  bool readonly = false;
+  int16_t name_count = 0;
+  int16_t readonly_name_count = 0;
+};
 
 bool FormValidator::IsInArray(int16_t value, const std::vector<int16_t>& values) {
   return std::find(values.begin(), values.end(), value) != values.end();
@@ -127,16 +129,32 @@ bool FormValidator::CheckPosted(Variant& sName) {
     return false;
   }
   sFormGuid = posted_guid;
-  const std::string guid = general::SqlLiteral(sFormGuid);
+  const std::optional<std::vector<StoredRow>> rows = LoadStoredRows(sFormGuid);
+  if (!rows) {
+    sName = kGuidNotFound;
+    return false;
+  }
+  for (size_t i = 0; i < rows->size();) {
+    const size_t count = std::clamp<size_t>((*rows)[i].name_count, 1, rows->size() - i);
+    const std::span<const StoredRow> group(rows->data() + i, count);
+    const std::string reason = CheckGroup(group, request_->FormItem(group.front().name));
+    if (!reason.empty()) {
+      sName = reason;
+      return false;
+    }
+    i += count;
+  }
+  return true;
+}
 
+std::optional<std::vector<FormValidator::StoredRow>> FormValidator::LoadStoredRows(
+    const std::string& form_guid) const {
+  const std::string guid = general::SqlLiteral(form_guid);
   db::Connection conn = OpenContextConnection();
   db::Recordset found = conn.Execute(
       "SELECT COUNT('X') AS FormFoundCount FROM FormValidator fv WHERE fv.FormGuid = " + guid +
       " AND fv.Securita = " + std::to_string(iSecurita_) + " ");
-  if (found.Eof() || CLng(found.Field(0)) == 0) {
-    sName = kGuidNotFound;
-    return false;
-  }
+  if (found.Eof() || CLng(found.Field(0)) == 0) return std::nullopt;
 
   db::Recordset rs = conn.Execute(
       "SELECT fvd.Name, fvd.Value, fvd.IsReadonly, "
@@ -155,56 +173,50 @@ bool FormValidator::CheckPosted(Variant& sName) {
   }
   rs.Close();
   conn.Close();
+  return rows;
+}
 
-  size_t i = 0;
-  while (i < rows.size()) {
-    const StoredRow& first = rows[i];
-    const size_t count = std::clamp<size_t>(first.name_count, 1, rows.size() - i);
-    const std::string posted = request_->FormItem(first.name);
-
-    if (count == 1 && first.readonly) {
-      // Single locked values are compared exactly, untrimmed.
-      if (text::Left(posted, kMaxValueLength) != first.value) {
-        sName = first.name + " " + posted + " (single)";
-        return false;
-      }
-    } else {
-      const std::vector<std::string> pieces = Pieces(posted);
-      std::vector<int16_t> matched;
-      bool all_locked = true;
-      size_t stored_values = 0;
-      for (size_t row = i; row < i + count; ++row) {
-        if (!rows[row].value.empty()) ++stored_values;
-        if (!rows[row].readonly) {
-          all_locked = false;
-          continue;
-        }
-        for (size_t k = 0; k < count; ++k) {
-          const std::string& piece = k < pieces.size() ? pieces[k] : std::string();
-          const auto key = static_cast<int16_t>(k);
-          if (!IsInArray(key, matched) && piece == rows[row].value) {
-            matched.push_back(key);
-            break;
-          }
-        }
-      }
-      if (matched.size() != static_cast<size_t>(first.readonly_name_count)) {
-        sName = MultiReason(first.name, matched.size(), first.readonly_name_count);
-        return false;
-      }
-      // A locked list cannot be extended by values beyond the registered ones.
-      if (all_locked) {
-        const auto posted_values = std::count_if(pieces.begin(), pieces.end(),
-                                                 [](const std::string& p) { return !p.empty(); });
-        if (static_cast<size_t>(posted_values) > stored_values) {
-          sName = MultiReason(first.name, matched.size(), first.readonly_name_count);
-          return false;
-        }
+std::string FormValidator::CheckGroup(std::span<const StoredRow> group, const std::string& posted) {
+  const StoredRow& first = group.front();
+  const size_t count = group.size();
+  if (count == 1 && first.readonly) {
+    // Single locked values are compared exactly, untrimmed.
+    if (text::Left(posted, kMaxValueLength) != first.value) {
+      return first.name + " " + posted + " (single)";
+    }
+    return "";
+  }
+  const std::vector<std::string> pieces = Pieces(posted);
+  std::vector<int16_t> matched;
+  bool all_locked = true;
+  size_t stored_values = 0;
+  for (const StoredRow& row : group) {
+    if (!row.value.empty()) ++stored_values;
+    if (!row.readonly) {
+      all_locked = false;
+      continue;
+    }
+    for (size_t k = 0; k < count; ++k) {
+      const std::string& piece = k < pieces.size() ? pieces[k] : std::string();
+      const auto key = static_cast<int16_t>(k);
+      if (!IsInArray(key, matched) && piece == row.value) {
+        matched.push_back(key);
+        break;
       }
     }
-    i += count;
   }
-  return true;
+  if (matched.size() != static_cast<size_t>(first.readonly_name_count)) {
+    return MultiReason(first.name, matched.size(), first.readonly_name_count);
+  }
+  // A locked list cannot be extended by values beyond the registered ones.
+  if (all_locked) {
+    const auto posted_values = std::count_if(pieces.begin(), pieces.end(),
+                                             [](const std::string& p) { return !p.empty(); });
+    if (static_cast<size_t>(posted_values) > stored_values) {
+      return MultiReason(first.name, matched.size(), first.readonly_name_count);
+    }
+  }
+  return "";
 }
 
 void FormValidator::ClearData() {
