@@ -127,10 +127,12 @@ std::vector<int> FitColumns(const std::vector<Ask>& asks, int avail) {
   }
   for (size_t i : open) {
     // Words longer than the room are broken, as the word processor does.
-    widths[i] = least >= remaining
-                    ? std::max(kMinCellWidth, static_cast<int>(asks[i].least * remaining / least))
-                    : asks[i].least + static_cast<int>((asks[i].most - asks[i].least) *
-                                                       (remaining - least) / (most - least));
+    widths[i] =
+        least >= remaining
+            ? std::max(kMinCellWidth,
+                       static_cast<int>(static_cast<long long>(asks[i].least) * remaining / least))
+            : asks[i].least + static_cast<int>((asks[i].most - asks[i].least) *
+                                               (remaining - least) / (most - least));
   }
   return widths;
 }

@@ -100,7 +100,7 @@ TEST_F(TableTest, AutoFitGivesShortColumnsWhatTheyNeedAndShortRowsRunToTheEdge) 
   const std::string words =
       "many words of text that cannot all stand on one line of a page "
       "however wide the page is made, so they wrap inside their cell";
-  for (const std::string& longer : {words, std::string(200, 'x')}) {
+  for (const std::string& longer : {words, std::string(200, 'x'), std::string(2000, 'x')}) {
     doc = Open(P("Name|" + longer + "|1"));
     doc->Selection().SetRange(wml::StartOf(doc->Body().child("w:p")),
                               wml::StartOf(doc->Body().child("w:p")));
