@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "docs/docs_error.h"
+#include "platform/files.h"
 
 namespace mervox::docs {
 namespace {
@@ -64,18 +65,6 @@ struct ZipFileCloser {
 
 [[noreturn]] void NotAPackage(const std::string& path) {
   Fail(kDocErrBadFormat, "The file " + Quoted(path) + " is not a WordprocessingML document");
-}
-
-// Writes all of bytes to fd; false on failure (errno set).
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -146,6 +135,12 @@ void Package::Write(const std::string& path) const {
   if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
     Fail(kDocErrFileAccess, what + ": it is a folder");
   }
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (stat(folder.c_str(), &info) != 0 ? errno == ENOENT || errno == ENOTDIR
+                                       : !S_ISDIR(info.st_mode)) {
+    Fail(kDocErrPathNotFound, what + ": the folder does not exist");
+  }
 
   // The archive is built in memory first; the content types part goes first,
   // as packaging tools expect.
@@ -190,30 +185,12 @@ void Package::Write(const std::string& path) const {
   drop_buffer();
   if (bytes.empty()) Fail(kDocErrFileAccess, what + ": the archive cannot be made");
 
-  // A temporary file beside the target, renamed over it once complete.
-  std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    int code = errno;
-    Fail(code == ENOENT || code == ENOTDIR ? kDocErrPathNotFound : kDocErrFileAccess,
-         what + ": " + strerror(code));
-  }
-  bool written = WriteAll(fd, bytes) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-  int code = errno;
-  if (close(fd) != 0 && written) {
-    written = false;
-    code = errno;
-  }
-  if (written && rename(temp.c_str(), path.c_str()) != 0) {
-    written = false;
-    code = errno;
-  }
-  if (!written) {
-    unlink(temp.c_str());
-    Fail(kDocErrFileAccess, what + ": " + strerror(code));
+  // The shared atomic replacement: a new file follows the umask, a replaced
+  // one keeps its mode.
+  try {
+    platform::ReplaceFile(path, bytes);
+  } catch (const AutomationError&) {
+    Fail(kDocErrFileAccess, what + ": the file cannot be written there");
   }
 }
 

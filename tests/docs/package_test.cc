@@ -1,6 +1,8 @@
 // Opening templates, saving documents and protection.
 #include "docs/package.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "docs/docs_test_support.h"
@@ -86,6 +88,27 @@ TEST_F(PackageTest, SaveAsReplacesAFileAndLeavesNothingBesideIt) {
     ++files;
   }
   EXPECT_EQ(files, 2);  // the template and out.docx
+}
+
+// A statement holds personal data: a saved document follows the process's
+// umask when new and keeps the permission bits of the file it replaces.
+TEST_F(PackageTest, SaveAsKeepsTheReplacedFilesModeAndFollowsTheUmask) {
+  auto doc = Open(P("x"));
+  auto mode = [&](const std::string& name) {
+    return std::filesystem::status(Path(name)).permissions() & std::filesystem::perms::mask;
+  };
+  using std::filesystem::perms;
+  mode_t old_mask = umask(077);
+  doc->SaveAs(Path("new.docx"));
+  umask(old_mask);
+  EXPECT_EQ(mode("new.docx"), perms::owner_read | perms::owner_write);
+
+  std::ofstream(Path("kept.docx")) << "old content";
+  std::filesystem::permissions(Path("kept.docx"),
+                               perms::owner_read | perms::owner_write | perms::group_read);
+  doc->SaveAs(Path("kept.docx"));
+  EXPECT_EQ(mode("kept.docx"), perms::owner_read | perms::owner_write | perms::group_read);
+  EXPECT_EQ(Shape(*Document::FromTemplate(Path("kept.docx"))), "\"x\"");
 }
 
 TEST_F(PackageTest, SaveAsIntoAFolderOrAMissingFolderFailsAndWritesNothing) {
