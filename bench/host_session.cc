@@ -2,11 +2,11 @@
 // object and gets it back (lookup by name, then the object's name for the
 // answer), and one that creates and releases an object. Both should cost the
 // same whatever the session holds.
+#include "host/host_session.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
-
-#include "host/host_session.h"
 
 namespace {
 

@@ -71,7 +71,7 @@ ColumnKey SplitKey(const std::string& key) {
 }  // namespace dedupe_internal
 
 std::string dedupe::FormatSqlValue(const std::string& key, const std::string& value) {
-  CurrentPageContext().ConnectionString = DNSConnectionString;
+  CopyConnectionString(DNSConnectionString);
   const dedupe_internal::ColumnKey parts = dedupe_internal::SplitKey(key);
   const std::string type = text::LCase(CStr(
       general::GetSqlValue("SELECT data_type FROM information_schema.columns WHERE table_name = '" +
