@@ -75,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    "3003",
                    1},
+        SearchCase{"CollationIgnoresTrailingBlanks",
+                   {{"individual.surname", "Quill  "}, {"location.postcode", "ba1 1nw "}},
+                   {},
+                   false,
+                   "3001",
+                   1},
         SearchCase{
             "OrganisationAtItsAddress",
             {{"organisation.company_name", "Quillfeather Press"}, {"location.postcode", "BA1 3DZ"}},

@@ -196,6 +196,18 @@ TEST_F(EngineTest, TextComparesWithoutCase) {
             Variant(int32_t{1}));
 }
 
+// As on SQL Server, trailing blanks do not count when texts are compared
+// (also through the index on individual.surname); leading blanks do.
+TEST_F(EngineTest, TextComparesWithoutTrailingBlanks) {
+  c_.Execute("INSERT INTO individual (individual_ref, surname) VALUES (9101, 'Padded   ')");
+  EXPECT_EQ(Value("SELECT count(*) FROM individual WHERE surname IN ('quill  ', 'padded')"),
+            Variant(int32_t{2}));
+  EXPECT_EQ(Value("SELECT count(*) FROM individual WHERE surname = ' Quill'"), Variant(int32_t{0}));
+  EXPECT_EQ(
+      Value("SELECT count(*) FROM individual WHERE surname > 'Padded' AND surname < 'Padded!'"),
+      Variant(int32_t{0}));
+}
+
 // The engine reads a text only up to a NUL: a statement holding one is refused
 // before any part of it runs, and never leaves the statement loop spinning.
 TEST_F(EngineTest, StatementsHoldingANulAreRefused) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "db/sqlite/functions.h"
 #include "db/sqlite/sqlite_error.h"
 #include "mervox/db/connection.h"
 
@@ -33,6 +34,7 @@ bool IsDemoFile(std::string_view name) { return name.find("demo") != std::string
 void BuildSchema(const std::string& path, bool with_demo_data) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite::RegisterCollation(db);
   std::string error;
   int code = rc;
   auto exec = [&](std::string_view what, const std::string& sql) {

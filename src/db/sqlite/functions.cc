@@ -142,7 +142,28 @@ void Convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_value(ctx, x);
 }
 
+// NOCASE as SQL Server compares text: letters A-Z without regard to case, as
+// the built-in one does, and trailing blanks not counted, so 'Quill ' =
+// 'quill'. Trimming (not padding) keeps the order of the built-in collation
+// for every text without trailing blanks.
+int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
+  const auto* a = static_cast<const unsigned char*>(p1);
+  const auto* b = static_cast<const unsigned char*>(p2);
+  while (n1 > 0 && a[n1 - 1] == ' ') --n1;
+  while (n2 > 0 && b[n2 - 1] == ' ') --n2;
+  auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  for (int i = 0; i < n1 && i < n2; ++i) {
+    int d = fold(a[i]) - fold(b[i]);
+    if (d != 0) return d;
+  }
+  return n1 - n2;
+}
+
 }  // namespace
+
+int RegisterCollation(sqlite3* db) {
+  return sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
+}
 
 int RegisterFunctions(sqlite3* db, BatchState* state) {
   int rc = sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, state, GetDate, nullptr, nullptr);
@@ -160,6 +181,7 @@ int RegisterFunctions(sqlite3* db, BatchState* state) {
                                    Convert, nullptr, nullptr);
     }
   }
+  if (rc == SQLITE_OK) rc = RegisterCollation(db);
   return rc;
 }
 

@@ -3,7 +3,9 @@
 // HH:MM:SS.fff"), SCOPE_IDENTITY() (the last identity the current batch
 // inserted, NULL when none), datediff(part, a, b) (boundaries crossed, parts
 // d/dd/day, m/mm/month, yy/yyyy/year, hh/hour, mi/minute, ss/second) and
-// convert(type, x[, style]) (style 106 gives "dd Mon yyyy").
+// convert(type, x[, style]) (style 106 gives "dd Mon yyyy"); and the collation
+// NOCASE of the text columns, which also leaves trailing blanks out of a
+// comparison, as SQL Server does.
 #pragma once
 
 #include <sqlite3.h>
@@ -23,8 +25,12 @@ struct BatchState {
   std::optional<Date> now;
 };
 
-// Registers the functions on db; state must outlive the connection. Returns an
-// SQLite result code.
+// Registers the functions and the collation on db; state must outlive the
+// connection. Returns an SQLite result code.
 int RegisterFunctions(sqlite3* db, BatchState* state);
+// Registers only the collation (for a connection that builds a schema, so that
+// its indexes are ordered as every later connection compares). An SQLite
+// result code.
+int RegisterCollation(sqlite3* db);
 
 }  // namespace mervox::db::sqlite
