@@ -92,7 +92,7 @@ std::string dedupe::FormatSqlValue(const std::string& key, const std::string& va
     return literal;
   }
   if (IsOneOf(type, {"varchar", "char", "datetime", "nvarchar", "text"})) {
-    return "'" + general::SqlQuote(value) + "'";
+    return general::SqlLiteral(value);
   }
   return "";
 }
