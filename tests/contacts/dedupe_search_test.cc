@@ -118,6 +118,16 @@ TEST_F(DedupeObjectTest, SearchNeedsItsOwnConnectionString) {
   EXPECT_AUTOMATION_ERROR(search.search(), db::kDbErrOpen);  // the context's is not used
 }
 
+// A column that does not exist gets an empty literal; the statement then
+// fails instead of answering "no duplicate".
+TEST_F(DedupeObjectTest, ConditionOnAMissingColumnFailsTheSearch) {
+  dedupe search;
+  search.DNSConnectionString = connection_string();
+  search.addColumns("individual.surname", "Quill");
+  search.addColumns("individual.nosuch", "x");
+  EXPECT_AUTOMATION_ERROR(search.search(), db::kDbErrStatement);
+}
+
 TEST_F(DedupeObjectTest, InterfaceInOrderAndASearchThroughTheRegistry) {
   ObjectPtr object = automation::CreateObject("mervox170100.dedupe");
   const automation::ClassInfo* info = automation::ClassOf(*object);

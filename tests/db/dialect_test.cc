@@ -122,6 +122,14 @@ TEST(DialectBatch, ReportsTheCatalogue) {
   EXPECT_FALSE(AdaptBatch("SELECT 'information_schema.columns'").uses_catalogue);
 }
 
+TEST(DialectBatch, RefusesOnlyAnEmptyInList) {
+  EXPECT_NE(AdaptBatch("SELECT 1\r\nSELECT 2 FROM t WHERE a IN (\r\n)").refused, "");
+  for (const char* sql : {"SELECT a FROM t WHERE a IN (1) AND b > getdate()",
+                          "SELECT 'IN ()' FROM t", "SELECT a FROM t WHERE a IN /* () */ (1)"}) {
+    EXPECT_EQ(AdaptBatch(sql).refused, "") << sql;
+  }
+}
+
 TEST(DialectBatch, JoinsStatementsForTheTap) {
   EXPECT_EQ(JoinStatements({"SELECT 1", "SELECT 2"}), "SELECT 1;\nSELECT 2");
   EXPECT_EQ(JoinStatements({}), "");

@@ -208,6 +208,20 @@ TEST_F(EngineTest, TextComparesWithoutTrailingBlanks) {
       Variant(int32_t{0}));
 }
 
+// SQL Server rejects an IN list without values; the engine would read it as
+// false without even resolving the column, and a search would answer "no row".
+TEST_F(EngineTest, EmptyInListIsRefused) {
+  for (const char* sql : {"SELECT count(*) FROM member WHERE member_ref IN ()",
+                          "SELECT 1 FROM member m WHERE m.nosuch NOT IN ( )"}) {
+    std::string description;
+    EXPECT_EQ(testing::AutomationErrorNumber([&] { c_.Execute(sql); }, &description),
+              kDbErrStatement)
+        << sql;
+    EXPECT_EQ(description, "Incorrect syntax near ')': an IN list needs at least one value.");
+  }
+  EXPECT_EQ(Value("SELECT count(*) FROM member WHERE 'IN ()' = account_name"), Variant(int32_t{0}));
+}
+
 // The engine reads a text only up to a NUL: a statement holding one is refused
 // before any part of it runs, and never leaves the statement loop spinning.
 TEST_F(EngineTest, StatementsHoldingANulAreRefused) {

@@ -149,6 +149,13 @@ class StatementRewriter {
 
   void Concatenation();
   void Functions(bool* uses_catalogue);
+  // "IN ()": SQL Server's syntax error, the engine's constant false.
+  bool HasEmptyInList() const {
+    for (int k = 0; k + 2 < n_; ++k) {
+      if (IsWord(S(k), "IN") && IsOp(S(k + 1), "(") && IsOp(S(k + 2), ")")) return true;
+    }
+    return false;
+  }
 
   std::string Text() const {
     size_t b = 0, e = t_.size();
@@ -363,6 +370,9 @@ AdaptedBatch AdaptBatch(std::string_view tsql) {
   for (Tokens& statement : SplitStatements(Tokenize(tsql))) {
     StatementRewriter r(std::move(statement));
     if (r.Blank() || r.IsNoCount()) continue;
+    if (r.HasEmptyInList()) {
+      out.refused = "Incorrect syntax near ')': an IN list needs at least one value.";
+    }
     r.Concatenation();
     r.Functions(&out.uses_catalogue);
     out.statements.push_back(r.Text());

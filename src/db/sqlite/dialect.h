@@ -9,6 +9,8 @@
 // - the date part of DATEDIFF(d, a, b) and the type of convert(varchar, x, 106)
 //   become text arguments of the functions of ours;
 // - information_schema.columns names the engine's catalogue view.
+// An IN list without values, which SQL Server rejects and the engine would
+// read as false, is reported in `refused`.
 // Pure functions, thread-safe.
 #pragma once
 
@@ -24,6 +26,7 @@ inline constexpr char kCatalogueView[] = "mervox_information_schema_columns";
 struct AdaptedBatch {
   std::vector<std::string> statements;  // in order, each without its ';'
   bool uses_catalogue = false;          // names kCatalogueView
+  std::string refused;                  // why SQL Server would reject the batch, or ""
 };
 
 AdaptedBatch AdaptBatch(std::string_view tsql);

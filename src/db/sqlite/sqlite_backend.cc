@@ -337,6 +337,7 @@ Recordset SqliteSession::Execute(const std::string& sql, std::string* adapted) {
   batch_.identity.reset();
   AdaptedBatch batch = AdaptBatch(sql);
   *adapted = JoinStatements(batch.statements);
+  if (!batch.refused.empty()) throw SqliteError(kDbErrStatement, batch.refused, SQLITE_ERROR);
   if (batch.uses_catalogue) EnsureCatalogue();
   Recordset first;
   bool have_first = false;
