@@ -238,5 +238,37 @@ TEST_F(EngineTest, StatementsHoldingANulAreRefused) {
   EXPECT_EQ(Value("SELECT count(*) FROM location WHERE town = 'X'"), Variant(int32_t{0}));
 }
 
+// Like the server, the schema refuses a text beyond its column's declared
+// length (counted in characters), naming the table and column.
+TEST_F(EngineTest, DeclaredLengthsAreEnforced) {
+  const std::string forty(40, 'x');
+  std::string accents;
+  for (int i = 0; i < 40; ++i) accents += "\u00e9";
+  struct Case {
+    std::string sql;
+    const char* column;  // nullptr: accepted
+  } const cases[] = {
+      {"INSERT INTO location (country) VALUES ('" + forty + "')", nullptr},
+      {"INSERT INTO location (country) VALUES ('" + forty + "x')", "location', column 'country"},
+      {"INSERT INTO location (country) VALUES ('" + accents + "')", nullptr},  // 80 bytes
+      {"INSERT INTO location (country) VALUES (NULL)", nullptr},
+      {"UPDATE location SET country = '" + forty + "x' WHERE location_ref = 45",
+       "location', column 'country"},
+      {"UPDATE individual_loc SET main_location = 'YY'", "individual_loc', column 'main_location"},
+  };
+  for (const Case& c : cases) {
+    std::string description;
+    int32_t number = testing::AutomationErrorNumber([&] { c_.Execute(c.sql); }, &description);
+    if (!c.column) {
+      EXPECT_EQ(number, 0) << c.sql << ": " << description;
+      continue;
+    }
+    EXPECT_EQ(number, kDbErrStatement) << c.sql;
+    EXPECT_EQ(description,
+              std::string("String or binary data would be truncated in table '") + c.column + "'.");
+  }
+  EXPECT_EQ(Value("SELECT count(*) FROM location WHERE country LIKE 'xxxx%'"), Variant(int32_t{1}));
+}
+
 }  // namespace
 }  // namespace mervox::db

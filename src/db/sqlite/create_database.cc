@@ -2,8 +2,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -28,6 +30,67 @@ bool IsDemoFile(std::string_view name) { return name.find("demo") != std::string
   throw SqliteError(kDbErrOpen,
                     "An embedded database is created only as a new file; the file already exists.",
                     0);
+}
+
+// The declared length of a character type ("VARCHAR(100)", "char (1)"), 0 for
+// none or another type.
+int DeclaredLength(std::string type) {
+  std::string compact;
+  for (char c : type) {
+    if (c != ' ') compact += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  size_t open = compact.find("CHAR(");
+  if (open == std::string::npos) return 0;
+  int n = 0;
+  for (size_t i = open + 5;
+       i < compact.size() && std::isdigit(static_cast<unsigned char>(compact[i])); ++i) {
+    n = n * 10 + (compact[i] - '0');
+    if (n > 1000000) return 0;
+  }
+  return n;
+}
+
+// Triggers that refuse a text longer than its column's declared length, as
+// SQL Server refuses it, naming the table and column (the engine itself keeps
+// any length). One pair per table of the schema, ours left out.
+std::string LengthTriggers(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT m.name, p.name, p.type FROM sqlite_master m "
+                         "JOIN pragma_table_info(m.name) p WHERE m.type = 'table' "
+                         "AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                         "AND m.name NOT LIKE 'mervox\\_%' ESCAPE '\\' ORDER BY m.name, p.cid",
+                         -1, &stmt, nullptr) != SQLITE_OK) {
+    return "";
+  }
+  auto text = [&](int col) {
+    const unsigned char* p = sqlite3_column_text(stmt, col);
+    return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+  };
+  auto literal = [](const std::string& s) {
+    std::string out;
+    for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out;
+  };
+  std::map<std::string, std::string> checks;  // table -> the body's SELECTs
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const std::string table = text(0), column = text(1);
+    const int length = DeclaredLength(text(2));
+    if (length <= 0) continue;
+    checks[table] += "SELECT RAISE(ABORT, 'String or binary data would be truncated in table ''" +
+                     literal(table) + "'', column ''" + literal(column) +
+                     "''.') WHERE length(NEW.\"" + column + "\") > " + std::to_string(length) +
+                     ";\n";
+  }
+  sqlite3_finalize(stmt);
+  std::string sql;
+  for (const auto& [table, body] : checks) {
+    for (const char* event : {"INSERT", "UPDATE"}) {
+      sql += std::string("CREATE TRIGGER \"mervox_length_") + table + "_" + event + "\" BEFORE " +
+             event + " ON \"" + table + "\" BEGIN\n" + body + "END;\n";
+    }
+  }
+  return sql;
 }
 
 // Runs the schema on the empty file at path; raises DbError.
@@ -56,6 +119,7 @@ void BuildSchema(const std::string& path, bool with_demo_data) {
       if (!with_demo_data && IsDemoFile(name)) continue;
       ok = exec(name, std::string(sql));
     }
+    if (ok) ok = exec("column lengths", LengthTriggers(db));
     if (ok && exec("schema", "COMMIT")) exec("journal mode", "PRAGMA journal_mode=WAL");
   }
   sqlite3_close_v2(db);
