@@ -49,7 +49,8 @@ class CorpusTest : public DbTest, public ::testing::WithParamInterface<CorpusSta
 TEST(Corpus, IsPresentAndComplete) {
   std::vector<CorpusStatement> corpus = LoadCorpus();
   EXPECT_GT(corpus.size(), 150u);
-  for (const auto& [id, why] : kExceptions) {
+  for (const auto& exception : kExceptions) {
+    const std::string& id = exception.first;  // clang 14 cannot capture a structured binding
     EXPECT_TRUE(std::any_of(corpus.begin(), corpus.end(), [&](auto& s) { return s.id == id; }))
         << id;
   }

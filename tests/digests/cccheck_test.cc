@@ -91,8 +91,9 @@ TEST_F(CardCheckTest, AllFiveFailures) {
 }
 
 TEST_F(CardCheckTest, YearErrorsCarryNoCardNumber) {
-  for (const auto& [year, number] :
+  for (const auto& [year_text, number] :
        {std::pair<const char*, int>{"not a year", kErrTypeMismatch}, {"40000", kErrOverflow}}) {
+    const char* year = year_text;  // clang 14 cannot capture a structured binding
     std::string description;
     EXPECT_EQ(testing::AutomationErrorNumber([&] { Check("4111111111111111", "V", "3", year); },
                                              &description),

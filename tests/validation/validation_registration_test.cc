@@ -75,7 +75,7 @@ std::vector<nlohmann::json> RunHost(const std::string& dir, const std::vector<st
 
 TEST(ValidationRegistrationTest, HostPostsAFormBackThroughARequestContext) {
   testing::TempDatabase db(/*with_demo_data=*/false);
-  const nlohmann::json cs = db.connection_string();
+  const std::string cs = db.connection_string();
   const std::string guid = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
   auto validator = [&](const std::string& name, const nlohmann::json& form) {
     return nlohmann::json{{"op", "create"},
