@@ -3,11 +3,15 @@
 // address, check it and save it. Each iteration moves the person between two
 // addresses, so every save changes the stored row.
 //
-// Beside it, the database's floor: exactly the statements one round trip sent
-// (from the statement tap, as the dialect adapted them) run through the sqlite3
-// C API directly, prepared and stepped to the last row, on one connection and
-// with a connection opened per statement as the library's helpers do. At the
-// end the program prints the round trip's time as a ratio to both floors.
+// Beside it, the database's floor: exactly the statements that round trips
+// sent (from the statement tap, as the dialect adapted them), replayed through
+// the sqlite3 C API on one connection, in the same transactions as the library
+// runs them (each writer's statements between BEGIN IMMEDIATE and COMMIT, the
+// reads on their own). Iteration n replays the round trip of the same
+// direction as the library's iteration n, under a form GUID of its own, so both
+// sides write the same rows. Both run on disk (the temporary folder) and on a
+// memory-backed file system (/dev/shm); at the end the program prints the round
+// trip's time as a ratio to the floor on each.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -16,6 +20,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,12 +50,12 @@ constexpr std::array<AddressState, 2> kStates = {{
     {"14 St Peter's Lane", "CT1 2BQ", "Blue door, side entrance"},
 }};
 
-// A fresh demo database in a folder of its own, removed at exit.
+// A fresh demo database in a folder of its own under parent, removed at exit.
 class DemoDatabase {
  public:
-  DemoDatabase() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mervox-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  explicit DemoDatabase(const std::string& parent) {
+    std::string pattern = parent + "/mervox-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + parent);
     dir_ = pattern;
     path_ = dir_ + "/demo.db";
     db::CreateEmbeddedDatabase(path_);
@@ -65,6 +70,17 @@ class DemoDatabase {
   std::string dir_, path_;
 };
 
+// Where the databases live: on disk, and on a memory-backed file system.
+struct Place {
+  const char* name;
+  std::string dir;
+};
+std::vector<Place> Places() {
+  std::vector<Place> places = {{"disk", std::filesystem::temp_directory_path().string()}};
+  if (std::filesystem::is_directory("/dev/shm")) places.push_back({"shm", "/dev/shm"});
+  return places;
+}
+
 std::shared_ptr<MemoryAppDictionary> Settings() {
   auto settings = std::make_shared<MemoryAppDictionary>();
   settings->Set("globalShowLabel", "False");
@@ -75,10 +91,19 @@ std::shared_ptr<MemoryAppDictionary> Settings() {
   return settings;
 }
 
+// Marks where the steps of a round trip begin, for the recording of its
+// statements: a writer (one transaction) or reads.
+using PhaseMark = std::function<void(bool writer)>;
+
 // One round trip from the address in `from` to the one in `to`. False when a
-// step did not give what the page expects.
+// step did not give what the page expects. mark, when given, is called before
+// each step.
 bool RoundTrip(const std::string& cs, const std::shared_ptr<AppDictionary>& settings,
-               const AddressState& from, const AddressState& to) {
+               const AddressState& from, const AddressState& to, const PhaseMark& mark = {}) {
+  auto step = [&](bool writer) {
+    if (mark) mark(writer);
+  };
+  step(false);
   // GET: the form.
   auto validator = std::make_shared<FormValidator>();
   validator->Connection(Variant(cs));
@@ -106,7 +131,9 @@ bool RoundTrip(const std::string& cs, const std::shared_ptr<AppDictionary>& sett
   args.sfComments = from.comments;
   args.oFormValidatorPassed = Variant(validator);
   std::string page = CStr(form_address.BuildAddress(args)) + validator->FormGuid();
+  step(true);
   validator->Commit();
+  step(false);
   benchmark::DoNotOptimize(page);
 
   // POST: the changed address comes back.
@@ -155,11 +182,12 @@ bool RoundTrip(const std::string& cs, const std::shared_ptr<AppDictionary>& sett
                 .Type = 3,
                 .Validator = kValidate,
                 .Comments = to.comments};
+  step(true);
   return save_address.AmmendLocation(form) == 77;
 }
 
-void BM_RoundTrip(benchmark::State& state) {
-  DemoDatabase database;
+void RoundTrips(benchmark::State& state, const std::string& dir) {
+  DemoDatabase database(dir);
   const std::string cs = db::EmbeddedConnectionString(database.path());
   ResetPageContext();
   const auto settings = Settings();
@@ -173,53 +201,78 @@ void BM_RoundTrip(benchmark::State& state) {
   }
   ResetPageContext();
 }
-BENCHMARK(BM_RoundTrip)->Unit(benchmark::kMicrosecond);
 
-// The adapted statements of one round trip, recorded on a database of their own.
-const std::vector<std::string>& RecordedStatements() {
-  static const std::vector<std::string> statements = [] {
-    DemoDatabase database;
+// The adapted statements of one step of a round trip, and whether they ran as
+// one writer's transaction.
+struct Phase {
+  bool writer = false;
+  std::vector<std::string> statements;
+};
+using Recording = std::vector<Phase>;
+
+// The round trips of both directions, recorded in turn on a database of their own.
+const std::array<Recording, 2>& Recorded() {
+  static const std::array<Recording, 2> recorded = [] {
+    DemoDatabase database(std::filesystem::temp_directory_path().string());
     const std::string cs = db::EmbeddedConnectionString(database.path());
     ResetPageContext();
-    db::TapStart();
-    RoundTrip(cs, Settings(), kStates[0], kStates[1]);
-    db::TapStop();
-    std::vector<std::string> adapted;
-    for (const db::TapEntry& entry : db::TapEntries()) adapted.push_back(entry.adapted);
-    db::TapClear();
+    const auto settings = Settings();
+    std::array<Recording, 2> out;
+    for (size_t direction = 0; direction < 2; ++direction) {
+      Recording& phases = out[direction];
+      auto close = [&] {
+        if (phases.empty()) return;
+        for (const db::TapEntry& entry : db::TapEntries()) {
+          phases.back().statements.push_back(entry.adapted);
+        }
+        db::TapStop();
+      };
+      RoundTrip(cs, settings, kStates[direction], kStates[1 - direction], [&](bool writer) {
+        close();
+        phases.push_back(Phase{writer, {}});
+        db::TapStart();
+      });
+      close();
+      db::TapClear();
+    }
     ResetPageContext();
-    return adapted;
+    return out;
   }();
-  return statements;
+  return recorded;
 }
 
-// The form GUID that the recorded round trip committed (its statements name it).
-std::string RecordedGuid(const std::vector<std::string>& statements) {
+size_t StatementCount(const Recording& recording) {
+  size_t n = 0;
+  for (const Phase& phase : recording) n += phase.statements.size();
+  return n;
+}
+
+// The form GUID that a recorded round trip committed (its statements name it).
+std::string RecordedGuid(const Recording& recording) {
   const std::string head = "INSERT INTO FormValidator (";
-  for (const std::string& sql : statements) {
-    if (sql.rfind(head, 0) != 0) continue;
-    size_t at = sql.find("VALUES ('");
-    if (at != std::string::npos) return sql.substr(at + 9, 36);
+  for (const Phase& phase : recording) {
+    for (const std::string& sql : phase.statements) {
+      if (sql.rfind(head, 0) != 0) continue;
+      size_t at = sql.find("VALUES ('");
+      if (at != std::string::npos) return sql.substr(at + 9, 36);
+    }
   }
   return "";
 }
 
-// The recorded statements with their form GUID replaced by one of its own for
-// iteration n, so that every replay registers a new form as the library does
-// (replaying one GUID would pile rows onto a single registration).
-std::vector<std::string> StatementsForIteration(const std::vector<std::string>& statements,
-                                                const std::string& guid, size_t n) {
+// The recording with its form GUID replaced by one of its own for iteration n,
+// so that every replay registers a new form as the library does.
+Recording ForIteration(const Recording& recording, const std::string& guid, size_t n) {
   char fresh[40];
   std::snprintf(fresh, sizeof fresh, "00000000-0000-4000-8000-%012zu", n);
-  std::vector<std::string> out;
-  out.reserve(statements.size());
-  for (const std::string& sql : statements) {
-    std::string text = sql;
-    for (size_t at = guid.empty() ? std::string::npos : text.find(guid); at != std::string::npos;
-         at = text.find(guid, at + guid.size())) {
-      text.replace(at, guid.size(), fresh);
+  Recording out = recording;
+  for (Phase& phase : out) {
+    for (std::string& text : phase.statements) {
+      for (size_t at = guid.empty() ? std::string::npos : text.find(guid); at != std::string::npos;
+           at = text.find(guid, at + guid.size())) {
+        text.replace(at, guid.size(), fresh);
+      }
     }
-    out.push_back(std::move(text));
   }
   return out;
 }
@@ -232,12 +285,15 @@ void BareScopeIdentity(sqlite3_context* ctx, int, sqlite3_value**) {
   sqlite3_result_int64(ctx, sqlite3_last_insert_rowid(sqlite3_context_db_handle(ctx)));
 }
 
+// A connection as the library's: WAL, the busy timeout, the two functions.
 sqlite3* OpenBare(const std::string& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     return nullptr;
   }
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, BareGetDate, nullptr, nullptr);
   sqlite3_create_function(db, "scope_identity", 0, SQLITE_UTF8, nullptr, BareScopeIdentity, nullptr,
                           nullptr);
@@ -263,53 +319,39 @@ bool RunBare(sqlite3* db, const std::string& sql) {
   return true;
 }
 
-void BM_BareSqliteOneConnection(benchmark::State& state) {
-  const std::vector<std::string>& statements = RecordedStatements();
-  const std::string guid = RecordedGuid(statements);
-  DemoDatabase database;
+bool ReplayBare(sqlite3* db, const Recording& recording) {
+  for (const Phase& phase : recording) {
+    if (phase.writer && !RunBare(db, "BEGIN IMMEDIATE")) return false;
+    for (const std::string& sql : phase.statements) {
+      if (!RunBare(db, sql)) return false;
+    }
+    if (phase.writer && !RunBare(db, "COMMIT")) return false;
+  }
+  return true;
+}
+
+void BareReplays(benchmark::State& state, const std::string& dir) {
+  const std::array<Recording, 2>& recorded = Recorded();
+  const std::array<std::string, 2> guids = {RecordedGuid(recorded[0]), RecordedGuid(recorded[1])};
+  DemoDatabase database(dir);
   sqlite3* db = OpenBare(database.path());
   size_t n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::vector<std::string> replay = StatementsForIteration(statements, guid, n++);
+    const Recording replay = ForIteration(recorded[n % 2], guids[n % 2], n);
+    ++n;
     state.ResumeTiming();
-    for (const std::string& sql : replay) {
-      if (!RunBare(db, sql)) {
-        state.SkipWithError(sqlite3_errmsg(db));
-        break;
-      }
+    if (!ReplayBare(db, replay)) {
+      state.SkipWithError(sqlite3_errmsg(db));
+      break;
     }
   }
-  state.counters["statements"] = static_cast<double>(statements.size());
+  state.counters["statements"] = static_cast<double>(StatementCount(recorded[0]));
   sqlite3_close_v2(db);
 }
-BENCHMARK(BM_BareSqliteOneConnection)->Unit(benchmark::kMicrosecond);
 
-void BM_BareSqliteConnectionPerStatement(benchmark::State& state) {
-  const std::vector<std::string>& statements = RecordedStatements();
-  const std::string guid = RecordedGuid(statements);
-  DemoDatabase database;
-  size_t n = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::vector<std::string> replay = StatementsForIteration(statements, guid, n++);
-    state.ResumeTiming();
-    for (const std::string& sql : replay) {
-      sqlite3* db = OpenBare(database.path());
-      const bool ok = db && RunBare(db, sql);
-      sqlite3_close_v2(db);
-      if (!ok) {
-        state.SkipWithError("a recorded statement failed");
-        break;
-      }
-    }
-  }
-  state.counters["statements"] = static_cast<double>(statements.size());
-}
-BENCHMARK(BM_BareSqliteConnectionPerStatement)->Unit(benchmark::kMicrosecond);
-
-// The console output, then the round trip as a multiple of each floor, by
-// wall-clock time (the writes wait for the disk) and by CPU time.
+// The console output, then the round trip as a multiple of the floor on each
+// file system, by wall-clock time (the writes wait for the disk) and by CPU time.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -324,15 +366,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    auto trip = times_.find("BM_RoundTrip");
-    if (trip == times_.end()) return;
-    for (const char* floor :
-         {"BM_BareSqliteOneConnection", "BM_BareSqliteConnectionPerStatement"}) {
-      auto it = times_.find(floor);
-      if (it != times_.end() && it->second.real > 0 && it->second.cpu > 0) {
-        std::printf("round trip / %s: %.2f (wall), %.2f (CPU)\n", floor,
-                    trip->second.real / it->second.real, trip->second.cpu / it->second.cpu);
+    for (const Place& place : Places()) {
+      auto trip = times_.find(std::string("RoundTrip/") + place.name);
+      auto floor = times_.find(std::string("BareReplay/") + place.name);
+      if (trip == times_.end() || floor == times_.end() || floor->second.real <= 0 ||
+          floor->second.cpu <= 0) {
+        continue;
       }
+      std::printf("round trip / bare replay on %s: %.2f (wall), %.2f (CPU)\n", place.name,
+                  trip->second.real / floor->second.real, trip->second.cpu / floor->second.cpu);
     }
   }
 
@@ -349,7 +391,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::printf("statements per round trip: %zu\n", RecordedStatements().size());
+  std::printf("statements per round trip: %zu\n", StatementCount(Recorded()[0]));
+  for (const Place& place : Places()) {
+    benchmark::RegisterBenchmark((std::string("RoundTrip/") + place.name).c_str(), RoundTrips,
+                                 place.dir)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BareReplay/") + place.name).c_str(), BareReplays,
+                                 place.dir)
+        ->Unit(benchmark::kMicrosecond);
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

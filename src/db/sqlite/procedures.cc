@@ -9,6 +9,7 @@
 #include "db/sqlite/sql_tokens.h"
 #include "db/sqlite/sqlite_backend.h"
 #include "db/sqlite/sqlite_error.h"
+#include "db/sqlite/statement_cache.h"
 #include "mervox/text.h"
 
 namespace mervox::db::sqlite {
@@ -135,8 +136,9 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
     }
   };
 
-  AdaptedBatch batch = AdaptBatch(body);
-  *adapted = JoinStatements(batch.statements);
+  std::shared_ptr<const CachedBatch> cached = AdaptCached(body);
+  const AdaptedBatch& batch = cached->batch;
+  *adapted = cached->joined;
   if (batch.uses_catalogue) EnsureCatalogue();
   ProcedureResult result;
   for (const std::string& statement : batch.statements) {

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 
 #include "db/sqlite/dialect.h"
 #include "db/sqlite/sqlite_error.h"
+#include "db/sqlite/statement_cache.h"
 #include "db/sqlite/values.h"
 #include "mervox/env.h"
 #include "mervox/text.h"
@@ -52,6 +54,34 @@ class InternalScope {
   bool* flag_;
   bool before_;
 };
+
+// Actions that change the schema (of main or temp).
+bool IsSchemaChange(int action) {
+  switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Pragmas that only read, although they take an argument.
 bool IsReadingPragma(const char* name) {
@@ -144,12 +174,17 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
   return s;
 }
 
-SqliteSession::~SqliteSession() { sqlite3_close_v2(db_); }
+SqliteSession::~SqliteSession() {
+  prepared_.Clear();
+  sqlite3_finalize(schema_stmt_);
+  sqlite3_close_v2(db_);
+}
 
 int SqliteSession::Authorize(void* self, int action, const char* a, const char* b,
                              const char* database, const char*) {
   auto* s = static_cast<SqliteSession*>(self);
   if (action == SQLITE_INSERT && a && s->insert_table_.empty()) s->insert_table_ = a;
+  if (IsSchemaChange(action)) s->schema_statement_ = true;
   if (s->internal_) return SQLITE_OK;
   // What outlives a statement on the connection itself: attached databases,
   // pragma settings and temp objects. A session that saw any of them is not reused.
@@ -172,7 +207,12 @@ int SqliteSession::Authorize(void* self, int action, const char* a, const char* 
 }
 
 bool SqliteSession::ResetForReuse() {
-  if (tainted_ || !file_known_ || sqlite3_next_stmt(db_, nullptr) != nullptr) return false;
+  if (tainted_ || !file_known_) return false;
+  // The cached statements stay prepared; none may still be running.
+  for (sqlite3_stmt* stmt = sqlite3_next_stmt(db_, nullptr); stmt;
+       stmt = sqlite3_next_stmt(db_, stmt)) {
+    if (sqlite3_stmt_busy(stmt)) return false;
+  }
   if (!sqlite3_get_autocommit(db_)) {
     InternalScope internal(&internal_);
     if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK ||
@@ -182,9 +222,21 @@ bool SqliteSession::ResetForReuse() {
   }
   batch_.identity.reset();
   insert_table_.clear();
-  identity_tables_.clear();  // another connection may have changed the schema meanwhile
   sqlite3_set_last_insert_rowid(db_, 0);
   return true;
+}
+
+int64_t SqliteSession::SchemaVersion() {
+  InternalScope internal(&internal_);
+  if (!schema_stmt_ &&
+      sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &schema_stmt_,
+                         nullptr) != SQLITE_OK) {
+    return -1;
+  }
+  int64_t version =
+      sqlite3_step(schema_stmt_) == SQLITE_ROW ? sqlite3_column_int64(schema_stmt_, 0) : -1;
+  sqlite3_reset(schema_stmt_);
+  return version;
 }
 
 bool SqliteSession::ServesFile(const std::string& path) const {
@@ -232,6 +284,12 @@ void SqliteSession::RollbackWrite() noexcept {
 bool SqliteSession::InTransaction() const { return !sqlite3_get_autocommit(db_); }
 
 bool SqliteSession::HasIdentity(const std::string& table) {
+  // Known per table until the schema changes, by this or any other connection.
+  int64_t version = SchemaVersion();
+  if (version != schema_version_ || version < 0) {
+    identity_tables_.clear();
+    schema_version_ = version;
+  }
   std::string key = text::LCase(table);
   auto it = identity_tables_.find(key);
   if (it != identity_tables_.end()) return it->second;
@@ -267,13 +325,21 @@ void SqliteSession::EnsureCatalogue() {
 SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binder* binder,
                                        bool keep_rows) {
   Rows out;
+  // Most statements come again: their prepared form is reused.
+  if (const PreparedCache::Entry* cached = prepared_.Take(statement)) {
+    Step(cached->stmt, cached->inserts, binder, keep_rows, /*cached=*/true, &out);
+    return out;
+  }
   const char* p = statement.c_str();
   const char* end = p + statement.size();
   while (p < end) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
+    const bool whole_text = p == statement.c_str();
     insert_table_.clear();
-    int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &stmt, &tail);
+    schema_statement_ = false;
+    int rc = sqlite3_prepare_v3(db_, p, static_cast<int>(end - p), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                &tail);
     if (rc != SQLITE_OK) Fail(rc);
     if (!tail || tail <= p) {  // the engine read nothing: never loop on the same text
       sqlite3_finalize(stmt);
@@ -281,42 +347,63 @@ SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binde
     }
     p = tail;
     if (!stmt) continue;  // only blanks or comments were left
-    StatementGuard guard{stmt};
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    // Kept when it is the whole text; statements that change the schema are
+    // not, so that their next run reaches the authorizer again.
+    bool keep = whole_text && p == end && !schema_statement_;
     std::string inserts = insert_table_;
-    if (binder) {
-      (*binder)(stmt);
-    } else if (sqlite3_bind_parameter_count(stmt) > 0) {
-      const char* name = sqlite3_bind_parameter_name(stmt, 1);
-      throw SqliteError(
-          kDbErrStatement,
-          std::string("Must declare the scalar variable \"") + (name ? name : "?") + "\".",
-          SQLITE_ERROR);
-    }
-    int columns = sqlite3_column_count(stmt);
-    bool keep = keep_rows && columns > 0 && !out.has_columns;
-    if (keep) {
-      out.has_columns = true;
-      for (int i = 0; i < columns; ++i) {
-        const char* name = sqlite3_column_name(stmt, i);
-        out.names.emplace_back(name ? name : "");
-      }
-    }
-    int64_t changes_before = sqlite3_total_changes64(db_);
-    for (;;) {
-      rc = sqlite3_step(stmt);
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) Fail(rc);
-      if (!keep) continue;
-      std::vector<Variant> row;
-      row.reserve(columns);
-      for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
-      out.rows.push_back(std::move(row));
-    }
-    if (!inserts.empty() && sqlite3_total_changes64(db_) > changes_before && HasIdentity(inserts)) {
-      batch_.identity = sqlite3_last_insert_rowid(db_);
-    }
+    if (keep) prepared_.Put(statement, PreparedCache::Entry{stmt, inserts});
+    Step(stmt, inserts, binder, keep_rows && !out.has_columns, keep, &out);
   }
   return out;
+}
+
+void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const Binder* binder,
+                         bool keep_rows, bool cached, Rows* out) {
+  // A cached statement is reset for its next use, any other one finalized.
+  struct Guard {
+    sqlite3_stmt* stmt;
+    bool cached;
+    ~Guard() {
+      if (cached) {
+        sqlite3_reset(stmt);
+      } else {
+        sqlite3_finalize(stmt);
+      }
+    }
+  } guard{stmt, cached};
+  if (binder) {
+    (*binder)(stmt);
+  } else if (sqlite3_bind_parameter_count(stmt) > 0) {
+    const char* name = sqlite3_bind_parameter_name(stmt, 1);
+    throw SqliteError(
+        kDbErrStatement,
+        std::string("Must declare the scalar variable \"") + (name ? name : "?") + "\".",
+        SQLITE_ERROR);
+  }
+  int columns = sqlite3_column_count(stmt);
+  bool keep = keep_rows && columns > 0 && !out->has_columns;
+  if (keep) {
+    out->has_columns = true;
+    for (int i = 0; i < columns; ++i) {
+      const char* name = sqlite3_column_name(stmt, i);
+      out->names.emplace_back(name ? name : "");
+    }
+  }
+  int64_t changes_before = sqlite3_total_changes64(db_);
+  for (;;) {
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) Fail(rc);
+    if (!keep) continue;
+    std::vector<Variant> row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
+    out->rows.push_back(std::move(row));
+  }
+  if (!inserts.empty() && sqlite3_total_changes64(db_) > changes_before && HasIdentity(inserts)) {
+    batch_.identity = sqlite3_last_insert_rowid(db_);
+  }
 }
 
 namespace {
@@ -335,8 +422,9 @@ void RefuseNul(std::string_view sql) {
 Recordset SqliteSession::Execute(const std::string& sql, std::string* adapted) {
   RefuseNul(sql);
   batch_.identity.reset();
-  AdaptedBatch batch = AdaptBatch(sql);
-  *adapted = JoinStatements(batch.statements);
+  std::shared_ptr<const CachedBatch> cached = AdaptCached(sql);
+  const AdaptedBatch& batch = cached->batch;
+  *adapted = cached->joined;
   if (!batch.refused.empty()) throw SqliteError(kDbErrStatement, batch.refused, SQLITE_ERROR);
   if (batch.uses_catalogue) EnsureCatalogue();
   Recordset first;

@@ -16,6 +16,7 @@
 
 #include "db/backend.h"
 #include "db/sqlite/functions.h"
+#include "db/sqlite/statement_cache.h"
 
 namespace mervox::db::sqlite {
 
@@ -45,10 +46,11 @@ class SqliteSession : public Backend {
   bool InTransaction() const override;
 
   // Brings the session back to the state of a freshly opened one for its next
-  // user: rolls back an open transaction and forgets per-batch and cached state.
-  // False when that cannot be vouched for (a statement changed the connection's
-  // settings or temp objects, a statement is still prepared, the rollback
-  // failed); such a session must be closed, not reused.
+  // user: rolls back an open transaction and forgets per-batch state (its
+  // prepared statements and what it knows of the schema stay). False when that
+  // cannot be vouched for (a statement changed the connection's settings or
+  // temp objects, a statement is still running, the rollback failed); such a
+  // session must be closed, not reused.
   bool ResetForReuse();
   // Whether path still names the very file this session has open (same device
   // and inode, not deleted or replaced since).
@@ -64,9 +66,15 @@ class SqliteSession : public Backend {
   };
 
   SqliteSession() = default;
-  // Prepares and runs one statement to its end. Without a binder the statement
-  // may have no parameters. Rows are kept only when keep_rows.
+  // Prepares (or takes from the cache) and runs one statement to its end.
+  // Without a binder the statement may have no parameters. Rows are kept only
+  // when keep_rows.
   Rows Run(const std::string& statement, const Binder* binder, bool keep_rows);
+  // Binds, steps and reads one prepared statement; then resets it when cached,
+  // else finalizes it. inserts: the table it inserts into ("" for none).
+  void Step(sqlite3_stmt* stmt, const std::string& inserts, const Binder* binder, bool keep_rows,
+            bool cached, Rows* out);
+  int64_t SchemaVersion();
   [[noreturn]] void Fail(int rc);
   // Runs one statement of ours (no rows) with the authorizer looking away.
   int ExecInternal(const char* sql);
@@ -83,8 +91,12 @@ class SqliteSession : public Backend {
   bool file_known_ = false;
   dev_t file_dev_ = 0;
   ino_t file_ino_ = 0;
-  std::string insert_table_;  // the table the statement being prepared inserts into
-  std::unordered_map<std::string, bool> identity_tables_;
+  std::string insert_table_;             // the table the statement being prepared inserts into
+  bool schema_statement_ = false;        // the statement being prepared changes the schema
+  int64_t schema_version_ = -1;          // of the identity cache
+  sqlite3_stmt* schema_stmt_ = nullptr;  // PRAGMA schema_version, kept prepared
+  std::unordered_map<std::string, bool> identity_tables_;  // table -> has an identity column
+  PreparedCache prepared_;
 };
 
 }  // namespace mervox::db::sqlite
