@@ -43,7 +43,7 @@ class DedupeTest : public testing::DbTest {
 struct CorpusCase {
   const char* id;  // the statement of the SQL corpus
   Columns columns;
-  Columns contact;
+  Columns contact = {};
   bool only_valid = false;
 };
 
