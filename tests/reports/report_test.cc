@@ -215,7 +215,8 @@ TEST_F(ReportDbTest, NewPageInstanceFailuresWriteNothing) {
   // A page name that the save cannot send whole: everything is rolled back, and
   // the report holds neither the new page nor keys of rolled-back rows.
   std::string name;
-  for (int i = 0; i < 130; ++i) name += "x''";  // stored x'x'..., 390 characters once doubled
+  // Stored x'x'..., 254 characters (the column holds 255), 381 once doubled.
+  for (int i = 0; i < 127; ++i) name += "x''";
   Exec("UPDATE report_page_instance SET page_name = '" + name +
        "' WHERE report_page_instance_ref = 100");
   EXPECT_AUTOMATION_ERROR(report_.CreateNewPageInstance(1, "Spring"), kErrInvalidArgument);
