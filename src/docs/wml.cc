@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "mervox/text.h"
+
 namespace mervox::docs::wml {
 namespace {
 
@@ -173,8 +175,12 @@ pugi::xml_node InsertRun(const Point& point, std::string_view text, pugi::xml_no
       copy.remove_child(name);
     }
   }
+  // Only valid UTF-8 without the non-characters U+FFFE and U+FFFF keeps the
+  // part well-formed; text from a database row need not be.
+  std::string valid = text::Replace(text::Replace(text::MakeValidUtf8(text), "\xEF\xBF\xBE", ""),
+                                    "\xEF\xBF\xBF", "");
   std::string segment;
-  for (char c : text) {
+  for (char c : valid) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u >= 0x20) {
       segment += c;

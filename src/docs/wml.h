@@ -56,7 +56,8 @@ pugi::xml_node FormattingAt(const Point& point);
 
 // Inserts a run of text at point (before point.before) and returns it. "\t"
 // becomes a tab, "\v" a line break, "\f" a page break; other control
-// characters are left out. rpr (may be empty) is copied as its properties.
+// characters, U+FFFE and U+FFFF are left out and invalid UTF-8 becomes U+FFFD.
+// rpr (may be empty) is copied as its properties.
 pugi::xml_node InsertRun(const Point& point, std::string_view text, pugi::xml_node rpr);
 
 // Splits point's paragraph at point. SplitAfter keeps the first part in the

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "docs/docs_test_support.h"
+#include "mervox/text.h"
 
 namespace mervox::docs {
 namespace {
@@ -167,6 +168,17 @@ TEST_F(PackageTest, TextWithMarkupAndControlCharactersStaysWellFormed) {
   doc->Bookmark("b").Range().SetText("a < b & \"c\"\tnext\vline\x01\x07 end");
   auto saved = SaveAndReopen(*doc);
   EXPECT_EQ(Shape(*saved), "\"a < b & \"c\"\\tnext\\vline end\"");
+
+  // Bytes that are no UTF-8 (text from a legacy database row) and the two
+  // non-characters XML forbids would make the part unreadable.
+  doc = Open("<w:p><w:bookmarkStart w:id=\"0\" w:name=\"b\"/><w:bookmarkEnd w:id=\"0\"/></w:p>");
+  doc->Bookmark("b").Range().SetText("Caf\xE9 \xEF\xBF\xBF\xEF\xBF\xBEok");
+  doc->SaveAs(Path("text.docx"));
+  const std::string xml = *Package::Read(Path("text.docx")).Find("word/document.xml");
+  EXPECT_TRUE(text::IsValidUtf8(xml));
+  EXPECT_EQ(xml.find("\xEF\xBF\xBF"), std::string::npos);
+  EXPECT_EQ(xml.find("\xEF\xBF\xBE"), std::string::npos);
+  EXPECT_EQ(Shape(*Document::FromTemplate(Path("text.docx"))), "\"Caf\xEF\xBF\xBD ok\"");
 }
 
 TEST(ApplicationTest, QuitClosesTheDocumentsAndEndsTheApplication) {
