@@ -176,6 +176,21 @@ TEST_F(TelephonesTest, KeptOwnerStillHasOneMainNumber) {
   EXPECT_EQ(Main(1), "Y");
 }
 
+// A kept type is the stored one: a fax number is judged and reset among the
+// owner's fax numbers, not among the others.
+TEST_F(TelephonesTest, KeptTypeJudgesAFaxAsAFax) {
+  Number(1, 21, "Y");  // the owner's main fax; no main ordinary number
+  Number(2, 23, "N");
+  a_.UpdateTelephoneNumber(2, -1, -1, -1, "Blank", "960124", "Blank", "", "", "", "Blank");
+  EXPECT_EQ(Main(2), "N");
+  StartTap();
+  a_.UpdateTelephoneNumber(2, -1, -1, -1, "Blank", "Blank", "Blank", "y", "", "", "Blank");
+  EXPECT_EQ(Sent()[1],
+            "SELECT lookup_ref FROM lookup WHERE lookup_ref = 23 AND lookup_code like 'FAX%'");
+  EXPECT_EQ(Query("SELECT telephone_ref, main_number FROM telephone ORDER BY telephone_ref"),
+            (Rows{{"1", "N"}, {"2", "Y"}}));
+}
+
 TEST_F(TelephonesTest, OmittedNumberThroughAutomation) {
   ObjectPtr object = automation::CreateObject("mervox170100.address");
   std::vector<Variant> omitted = {Variant(int32_t{20}), Variant(int32_t{12}), Variant(int32_t{0}),
