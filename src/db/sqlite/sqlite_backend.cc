@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "db/sqlite/dialect.h"
 #include "db/sqlite/sqlite_error.h"
@@ -145,7 +148,7 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
         std::string("The embedded database cannot be opened: ") + sqlite3_errstr(rc) + ".", code);
   }
   sqlite3_extended_result_codes(s->db_, 1);
-  sqlite3_busy_timeout(s->db_, kBusyTimeoutMs);
+  sqlite3_busy_handler(s->db_, &SqliteSession::WaitWhileBusy, s.get());
   sqlite3_set_authorizer(s->db_, &SqliteSession::Authorize, s.get());
   rc = RegisterFunctions(s->db_, &s->batch_);
   if (rc != SQLITE_OK) s->Fail(rc);
@@ -172,6 +175,21 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
     s->file_ino_ = st.st_ino;
   }
   return s;
+}
+
+int SqliteSession::WaitWhileBusy(void* self, int attempts) {
+  auto* s = static_cast<SqliteSession*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (attempts == 0) s->busy_since_ = now;
+  if (now - s->busy_since_ >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+  // Short steps, growing to 2 ms and varied a little per process, so that a
+  // writer that has waited long is not passed again and again by newcomers
+  // while another holds the lock (the engine's own handler sleeps up to 100 ms).
+  static thread_local uint32_t jitter = static_cast<uint32_t>(getpid()) * 2654435761u;
+  jitter = jitter * 1664525u + 1013904223u;
+  const int step_us = std::min(100 << std::min(attempts, 5), 2000) + static_cast<int>(jitter % 250);
+  std::this_thread::sleep_for(std::chrono::microseconds(step_us));
+  return 1;
 }
 
 SqliteSession::~SqliteSession() {

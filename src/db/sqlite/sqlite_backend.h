@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,6 +83,9 @@ class SqliteSession : public Backend {
   void EnsureCatalogue();
   static int Authorize(void* self, int action, const char* a, const char* b, const char* c,
                        const char* d);
+  // The busy handler: waits in short steps for another connection's lock, up
+  // to kBusyTimeoutMs in all; 0 (give up) after that.
+  static int WaitWhileBusy(void* self, int attempts);
 
   sqlite3* db_ = nullptr;
   BatchState batch_;
@@ -97,6 +101,7 @@ class SqliteSession : public Backend {
   sqlite3_stmt* schema_stmt_ = nullptr;  // PRAGMA schema_version, kept prepared
   std::unordered_map<std::string, bool> identity_tables_;  // table -> has an identity column
   PreparedCache prepared_;
+  std::chrono::steady_clock::time_point busy_since_;  // when the current wait began
 };
 
 }  // namespace mervox::db::sqlite
