@@ -119,14 +119,14 @@ void Report::CreateNewPageInstance(int16_t theReportRef, const std::string& theP
 void Report::SaveReport() {
   reports::WriterUnit work;
   db::Connection connection = OpenContextConnection();
-  Helper quote;
-  // The fields may hold quotes doubled by the database; send each text once doubled.
+  // The name was read from the database with its quotes doubled: send it doubled
+  // once. The user context is the page's own text and goes as it stands.
   ProcedureCommand("usp_updateReport")
       .Integer("ReportRef", report_ref_)
-      .Text("ReportName", quote.returnDisplayFriendlyStringFromSQL(ReportName), "Report.ReportName")
+      .Text("ReportName", Helper().returnDisplayFriendlyStringFromSQL(ReportName),
+            "Report.ReportName")
       .Integer("ReportStatus", ReportStatus)
-      .Text("ContextUser", quote.returnDisplayFriendlyStringFromSQL(ReportUserContext),
-            "Report.ReportUserContext")
+      .Text("ContextUser", ReportUserContext, "Report.ReportUserContext")
       .Run(connection);
   int16_t count = PageInstanceCount();
   for (int32_t i = 1; i <= count; ++i) PageInstanceItem(Variant(i))->SavePageInstance();

@@ -199,6 +199,13 @@ TEST_F(ReportDbTest, QuotedNamesStayAsTheyWereOverNewPages) {
       Value("SELECT page_name FROM report_page_instance WHERE report_page_instance_ref = 100"),
       "North (O''Brien''s list)");
   EXPECT_EQ(report_.ReportName, "O''Brien''s report");  // not undone
+
+  // The user context is the page's own text, never read from the database: the
+  // report row takes it quote-doubled as it stands, pairs of quotes included.
+  report_.ReportUserContext = "Say ''hi''";
+  report_.SaveReport();
+  EXPECT_EQ(Query("SELECT report_name, modified_by FROM report WHERE report_ref = 1"),
+            (Rows{{"O''Brien''s report", "Say ''''hi''''"}}));
 }
 
 TEST_F(ReportDbTest, NewPageInstanceFailuresWriteNothing) {

@@ -74,7 +74,9 @@ class Report : public Object {
                              const std::string& theUserContext = "",
                              const std::string& theConnectionString = "");
   // Updates the report row (name, status, user context), then saves every page
-  // instance with its parameters. One unit of work. Texts go as quote(undo(text)).
+  // instance with its parameters. One unit of work. The name goes as
+  // quote(undo(name)), so a loaded name keeps its stored quotes; the user
+  // context as quote(context).
   void SaveReport();
   // The address of the rendering page with the value of every parameter of the
   // page instance ReportPageInstanceRef (0: the current one; 5 when the report
