@@ -55,8 +55,9 @@ class Collection : public Object {
   // Key without regard to case (5 when missing).
   const Variant& Item(const std::string& key) const;
   const Variant& Item(const char* key) const { return Item(std::string(key)); }
-  // A Variant index: a number (Integer, Long, Double) is a position, a text a
-  // key, even a text of digits ("5" is a key, never position 5); anything else 13.
+  // A Variant index: a number (Integer, Long, Double, Currency, Decimal) is a
+  // position (rounded as CLng), a text a key, even a text of digits ("5" is a
+  // key, never position 5); anything else 13.
   const Variant& Item(const Variant& index) const;
   // The object held at index as class T: nullptr when the item is not a T.
   // Lookup errors as Item(index).

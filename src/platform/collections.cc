@@ -93,7 +93,9 @@ int64_t Collection::Slot(const Variant& index, int32_t* error) const {
   switch (index.type()) {
     case VarType::Integer:
     case VarType::Long:
-    case VarType::Double: {
+    case VarType::Double:
+    case VarType::Currency:
+    case VarType::Decimal: {
       int32_t position = 0;
       try {
         position = CLng(index);

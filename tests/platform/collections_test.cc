@@ -50,6 +50,8 @@ TEST(CollectionTest, PositionsAndKeys) {
   // A number is a position, a text always a key.
   EXPECT_EQ(c.Item(Variant(static_cast<int16_t>(3))), Variant("third"));
   EXPECT_EQ(c.Item(Variant(1.6)), Variant("second"));
+  EXPECT_EQ(c.Item(Variant(Currency{30000})), Variant("third"));  // 3.0000
+  EXPECT_EQ(c.Item(Variant(Decimal{"1.0"})), Variant("first"));
   EXPECT_EQ(c.Item(Variant("one")), Variant("first"));
   c.Remove("one");
   c.Remove(1);
