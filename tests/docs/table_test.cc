@@ -68,7 +68,7 @@ TEST_F(TableTest, CellsAreCountedFromOneWithinTheirRow) {
   EXPECT_EQ(table.Cell(2, 3).Text(), "End:");
   EXPECT_EQ(table.Cell(3, 4).Text(), "Merit");
   for (auto [row, column] : {std::pair{0, 1}, {4, 1}, {1, 0}, {1, 3}, {2, 5}}) {
-    EXPECT_EQ(AutomationErrorNumber([&] { table.Cell(row, column); }), 9) << row << "," << column;
+    EXPECT_AUTOMATION_ERROR(table.Cell(row, column), 9) << row << "," << column;
   }
   table.Cell(2, 3).SetBold(true);
   EXPECT_TRUE(table.Cell(2, 3).Bold());

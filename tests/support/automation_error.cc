@@ -16,10 +16,13 @@ int32_t AutomationErrorNumber(const std::function<void()>& f, std::string* descr
   return 0;
 }
 
-::testing::AssertionResult RaisesAutomationError(const char* statement, int32_t number,
-                                                 const std::function<void()>& f) {
+::testing::AssertionResult ErrorOutcome::Check(const char* statement, int32_t number) const {
+  if (!error_) {
+    return ::testing::AssertionFailure()
+           << statement << "\n  raised no error\n  expected automation error " << number;
+  }
   try {
-    f();
+    std::rethrow_exception(error_);
   } catch (const AutomationError& e) {
     if (e.number() == number) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
@@ -28,9 +31,11 @@ int32_t AutomationErrorNumber(const std::function<void()>& f, std::string* descr
   } catch (const std::exception& e) {
     return ::testing::AssertionFailure()
            << statement << "\n  threw " << e.what() << "\n  expected automation error " << number;
+  } catch (...) {
+    return ::testing::AssertionFailure()
+           << statement << "\n  threw a non-standard exception\n  expected automation error "
+           << number;
   }
-  return ::testing::AssertionFailure()
-         << statement << "\n  raised no error\n  expected automation error " << number;
 }
 
 }  // namespace mervox::testing
