@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads the statement that examples/cpd_statement.jsonl writes, with
 python-docx (Debian's python3-docx), and checks what it holds: the filled
 bookmarks, the programme table, per period a 3-row label table (2, 4 and 4
