@@ -4,57 +4,29 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
-#include "host/host_process.h"
+#include "host/example_script.h"
 #include "mervox/library_settings.h"
 
 namespace mervox {
 namespace {
 
-using nlohmann::json;
-
 TEST(UtilitiesScript, AnswersEveryRequest) {
   host_test::TempDir dir;
-  const std::string script =
-      host_test::ReadAll(std::string(MERVOX_SOURCE_DIR) + "/examples/utilities.jsonl");
-  ASSERT_FALSE(script.empty());
-
   // Defaults only, whatever the machine's settings file says; the script names
   // its initialisation file relative to the current folder.
   const char* saved = getenv(kSettingsPathVariable);
   const std::string saved_text = saved ? saved : "";
   setenv(kSettingsPathVariable, dir.File("no-settings.ini").c_str(), 1);
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir.File(""));
-  host_test::RunResult run;
-  try {
-    run = host_test::RunMervox({"host"}, script);
-  } catch (...) {
-    std::filesystem::current_path(before);
-    throw;
-  }
-  std::filesystem::current_path(before);
+  host_test::Answers answers;
+  host_test::RunExample(dir, "utilities.jsonl", &answers);
   if (saved) {
     setenv(kSettingsPathVariable, saved_text.c_str(), 1);
   } else {
     unsetenv(kSettingsPathVariable);
   }
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-
-  std::map<std::string, json> answers;
-  std::istringstream lines(run.out), requests(script);
-  std::string line, request;
-  while (std::getline(lines, line)) {
-    ASSERT_TRUE(std::getline(requests, request));
-    json answer = json::parse(line);
-    ASSERT_EQ(answer["id"], json::parse(request)["id"]);
-    answers[answer["id"].get<std::string>()] = answer;
-  }
-  EXPECT_FALSE(std::getline(requests, request)) << "unanswered: " << request;
+  ASSERT_FALSE(HasFatalFailure());
 
   auto result = [&](const char* id) { return answers[id]["result"]["value"]; };
   auto error = [&](const char* id) { return answers[id]["error"]["number"]; };

@@ -4,13 +4,10 @@
 // back and a tampered post refused, then the company and details forms.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
-#include "host/host_process.h"
+#include "host/example_script.h"
 #include "mervox/db/connection.h"
 
 namespace mervox {
@@ -30,25 +27,10 @@ std::string Row(db::Connection& c, const std::string& sql) {
 
 TEST(PeopleAndFormsScript, AddsPeopleAndServesTheirForms) {
   host_test::TempDir dir;
-  ASSERT_EQ(host_test::RunMervox({"init-db", dir.File("demo.db")}).exit_code, 0);
-  const std::string script =
-      host_test::ReadAll(std::string(MERVOX_SOURCE_DIR) + "/examples/people_and_forms.jsonl");
-  ASSERT_FALSE(script.empty());
-
-  // The script names its database relative to the current directory.
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir.File(""));
-  host_test::RunResult run = host_test::RunMervox({"host"}, script);
-  std::filesystem::current_path(before);
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-
-  std::map<std::string, json> answers;
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);) {
-    json answer = json::parse(line);
-    EXPECT_TRUE(answer["ok"].get<bool>()) << line;
-    answers[answer["id"].get<std::string>()] = answer;
-  }
+  ASSERT_NO_FATAL_FAILURE(host_test::InitDemoDatabase(dir));
+  host_test::Answers answers;
+  ASSERT_NO_FATAL_FAILURE(host_test::RunExample(dir, "people_and_forms.jsonl", &answers));
+  host_test::ExpectAllOk(answers);
   auto value = [&](const char* id) { return answers[id]["result"]["value"]; };
   auto byref = [&](const char* id, const char* name) {
     for (const json& b : answers[id]["byref"]) {

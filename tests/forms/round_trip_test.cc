@@ -3,37 +3,14 @@
 // the genuine post passes and is saved, the tampered post is refused and
 // changes nothing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
-#include "host/host_process.h"
+#include "host/example_script.h"
 #include "mervox/db/connection.h"
 
 namespace mervox {
 namespace {
-
-using nlohmann::json;
-
-// Runs the host with the current directory set to dir (the script names its
-// database relative to it).
-host_test::RunResult RunHostIn(const std::string& dir, const std::string& input) {
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  host_test::RunResult result;
-  try {
-    result = host_test::RunMervox({"host"}, input);
-  } catch (...) {
-    std::filesystem::current_path(before);
-    throw;
-  }
-  std::filesystem::current_path(before);
-  return result;
-}
 
 std::string Row(db::Connection& c, const std::string& sql) {
   db::Recordset rs = c.Execute(sql);
@@ -47,10 +24,7 @@ std::string Row(db::Connection& c, const std::string& sql) {
 
 TEST(RoundTripScript, BuildsPostsSavesAndRefusesTheTamperedPost) {
   host_test::TempDir dir;
-  ASSERT_EQ(host_test::RunMervox({"init-db", dir.File("demo.db")}).exit_code, 0);
-  const std::string script =
-      host_test::ReadAll(std::string(MERVOX_SOURCE_DIR) + "/examples/address_round_trip.jsonl");
-  ASSERT_FALSE(script.empty());
+  ASSERT_NO_FATAL_FAILURE(host_test::InitDemoDatabase(dir));
   // The save changes the address in place: no location or link is added.
   db::Connection before;
   before.Open(db::EmbeddedConnectionString(dir.File("demo.db")));
@@ -58,20 +32,9 @@ TEST(RoundTripScript, BuildsPostsSavesAndRefusesTheTamperedPost) {
   const std::string links = Row(before, "SELECT COUNT(*) FROM individual_loc");
   before.Close();
 
-  host_test::RunResult run = RunHostIn(dir.File(""), script);
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-
-  std::map<std::string, json> answers;
-  std::istringstream lines(run.out), requests(script);
-  std::string line, request;
-  while (std::getline(lines, line)) {
-    ASSERT_TRUE(std::getline(requests, request));
-    json answer = json::parse(line);
-    EXPECT_EQ(answer["id"], json::parse(request)["id"]);
-    EXPECT_TRUE(answer["ok"].get<bool>()) << line;
-    answers[answer["id"].get<std::string>()] = answer;
-  }
-  EXPECT_FALSE(std::getline(requests, request)) << "unanswered: " << request;
+  host_test::Answers answers;
+  ASSERT_NO_FATAL_FAILURE(host_test::RunExample(dir, "address_round_trip.jsonl", &answers));
+  host_test::ExpectAllOk(answers);
 
   const std::string form = answers["form"]["result"]["value"].get<std::string>();
   EXPECT_NE(form.find("value=\"10 O'Connell Street\""), std::string::npos);

@@ -3,40 +3,19 @@
 // reference, a missing value, and a refused key list.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
-#include "host/host_process.h"
+#include "host/example_script.h"
 
 namespace mervox {
 namespace {
 
-using nlohmann::json;
-
 TEST(MailMergeScript, ListsRecipientsAndMergesABody) {
   host_test::TempDir dir;
-  ASSERT_EQ(host_test::RunMervox({"init-db", dir.File("demo.db")}).exit_code, 0);
-  const std::string script =
-      host_test::ReadAll(std::string(MERVOX_SOURCE_DIR) + "/examples/mail_merge.jsonl");
-  ASSERT_FALSE(script.empty());
-
-  // The script names its database relative to the current directory.
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir.File(""));
-  host_test::RunResult run = host_test::RunMervox({"host"}, script);
-  std::filesystem::current_path(before);
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-
-  std::map<std::string, json> answers;
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);) {
-    json answer = json::parse(line);
-    EXPECT_TRUE(answer["ok"].get<bool>()) << line;
-    answers[answer["id"].get<std::string>()] = answer;
-  }
+  ASSERT_NO_FATAL_FAILURE(host_test::InitDemoDatabase(dir));
+  host_test::Answers answers;
+  ASSERT_NO_FATAL_FAILURE(host_test::RunExample(dir, "mail_merge.jsonl", &answers));
+  host_test::ExpectAllOk(answers);
   auto value = [&](const char* id) { return answers[id]["result"]["value"]; };
   auto body = [&](const char* id) { return answers[id]["byref"][0]["value"]["value"]; };
 

@@ -4,37 +4,18 @@
 // render address is checked with OpenSSL's MD5 of its value and the key.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "digests/openssl_reference.h"
-#include "host/host_process.h"
+#include "host/example_script.h"
 
 namespace mervox {
 namespace {
 
-using nlohmann::json;
-
 const std::string kKey = "demo-key";  // the key the script passes
-
-// Runs the host in dir, where the script finds demo.db.
-host_test::RunResult RunHostIn(const std::string& dir, const std::string& input) {
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  host_test::RunResult result;
-  try {
-    result = host_test::RunMervox({"host"}, input);
-  } catch (...) {
-    std::filesystem::current_path(before);
-    throw;
-  }
-  std::filesystem::current_path(before);
-  return result;
-}
 
 // A query value decoded to what the checksum covers: one byte per character,
 // the low byte of its UTF-16 unit. The example's characters are all below
@@ -58,20 +39,10 @@ std::string DecodedLowBytes(const std::string& field) {
 
 TEST(RenderScript, EveryChecksumIsMd5OfItsValueAndTheKey) {
   host_test::TempDir dir;
-  ASSERT_EQ(host_test::RunMervox({"init-db", dir.File("demo.db")}).exit_code, 0);
-  const std::string script =
-      host_test::ReadAll(std::string(MERVOX_SOURCE_DIR) + "/examples/report_render.jsonl");
-  ASSERT_FALSE(script.empty());
-  host_test::RunResult run = RunHostIn(dir.File(""), script);
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-
-  std::map<std::string, json> answers;
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);) {
-    json answer = json::parse(line);
-    EXPECT_TRUE(answer["ok"].get<bool>()) << line;
-    answers[answer["id"].get<std::string>()] = answer;
-  }
+  ASSERT_NO_FATAL_FAILURE(host_test::InitDemoDatabase(dir));
+  host_test::Answers answers;
+  ASSERT_NO_FATAL_FAILURE(host_test::RunExample(dir, "report_render.jsonl", &answers));
+  host_test::ExpectAllOk(answers);
   EXPECT_EQ(answers["page-count"]["result"]["value"], 3);
   EXPECT_EQ(answers["page-number"]["result"]["value"], 3);
   EXPECT_EQ(answers["saved-page"]["result"]["value"], "March renewals");
