@@ -45,12 +45,11 @@ constexpr char kCountryListSql[] =
 constexpr char kPafScriptInclude[] =
     "<script src=\"../common/paf.js\" language=\"JavaScript\" type=\"text/javascript\"></script>";
 
-// An input the builder writes itself: the opening text, the encoded value, `">`.
+// A text box of size 40 that the builder writes itself.
 std::string RawInput(const std::string& id, const std::string& name, int maxlength,
                      const std::string& value, const char* css_class = "AnswerText") {
-  return std::string("<input class=\"") + css_class + "\" type=\"text\" id=\"" + id + "\" name=\"" +
-         name + "\" maxlength=" + std::to_string(maxlength) + " size=40 value=\"" +
-         general::HtmlEncode(value) + "\">";
+  return forms::TextInput({.css_class = css_class, .id = id, .name = name, .maxlength = maxlength},
+                          value);
 }
 
 // The country select's control cell, or "" when no country lookup is valid now.
@@ -183,12 +182,11 @@ class AddressForm {
       out_.Add(forms::TypeHidden(validator_, "LocType", args_.sfDefaultAddrssType));
       return;
     }
-    const std::string label = forms::GeneralLabel("LocType", "Location Type");
-    out_.Add(forms::FieldRow(
-        {.marker_cell = forms::Cell("         *"),
-         .label_cell = forms::LabelCell(label),
-         .control_cell = forms::Cell(forms::TypeSelect(owner_, "LocType", args_.sfDefaultAddrssType,
-                                                       args_.sfAddressTypeList, false, ""))}));
+    out_.Add(forms::TypeRow(owner_, {.field_name = "LocType",
+                                     .type_id = args_.sfDefaultAddrssType,
+                                     .type_list = args_.sfAddressTypeList,
+                                     .marker = "         *",
+                                     .label = forms::GeneralLabel("LocType", "Location Type")}));
   }
 
   // The main-address row (the tick, or a check box), or the hidden field.

@@ -1,9 +1,11 @@
 // address.BuildCompany: the rows of the organisation form (name, e-mail,
 // telephone and fax with their types, parent, type, status and head count).
-#include <initializer_list>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/form_rows.h"
+#include "forms/line_writer.h"
 #include "mervox/address.h"
 #include "mervox/general.h"
 #include "mervox/page_context.h"
@@ -11,8 +13,6 @@
 
 namespace mervox {
 namespace {
-
-using forms::kCrLf;
 
 // CompanyFieldBits.
 constexpr int16_t kTypeBit = 2;
@@ -34,12 +34,6 @@ constexpr char kPadlockLine[] =
     "        <img src=\"../custom/padlock.gif\" border=0 title=\"Read Only\">";
 
 bool Bit(int16_t mask, int16_t bit) { return general::BitTest(mask, bit); }
-
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + kCrLf;
-  return out;
-}
 
 // The script that stars a type row's marker while its input is not empty.
 std::string StarWhileTyped(const std::string& span) {
@@ -68,24 +62,19 @@ class CompanyFormWriter {
   // The type of an e-mail address or number, with the marker the script fills.
   void Type(const std::string& name, int32_t type_id, const std::string& type_list,
             const std::string& span, const std::string& label) {
-    if (forms::TypeGoesHidden(type_list, type_id)) {
-      out_ += forms::TypeHidden(validator_, name, type_id);
-      return;
-    }
-    out_ +=
-        forms::FieldRow({.marker_cell = forms::Cell("         <span id=\"" + span + "\"></span>"),
-                         .label_cell = forms::LabelCell(label),
-                         .control_cell = forms::Cell(
-                             forms::TypeSelect(owner_, name, type_id, type_list, false, ""))});
+    out_.Add(forms::TypeField(owner_, validator_,
+                              {.field_name = name,
+                               .type_id = type_id,
+                               .type_list = type_list,
+                               .marker = "         <span id=\"" + span + "\"></span>",
+                               .label = label}));
   }
 
   // A telephone or fax row and its type.
   struct NumberRow {
     int16_t bit;
     int16_t extension_hidden_bit;
-    const char* name;  // "Telephone" or "Fax"
-    const char* label_one_box;
-    const char* label_two_boxes;
+    bool fax;
     const std::string& std_code;
     const std::string& number;
     const std::string& extension;
@@ -98,61 +87,61 @@ class CompanyFormWriter {
     int32_t type_id;
     const std::string& type_list;
     const char* span;
-    const char* type_label_key;
-    const char* type_label_default;
   };
   void Number(const NumberRow& row) {
     const bool two_boxes = forms::PhoneNumberInTwoCells();
     if (!Bit(args_.detailsbitwise, row.bit)) return;
     const bool locked = Locked(row.bit, row.number);
-    const std::string readonly_attr = locked ? " readonly" : "";
-    const std::string name = row.name;
+    const std::string name = row.fax ? "Fax" : "Telephone";
     const std::string script = StarWhileTyped(row.span);
 
-    std::string block = std::string(forms::kPhoneTableOpen) + kCrLf + forms::kPhoneRowOpen + kCrLf;
-    if (two_boxes) {
-      block +=
-          forms::kPhoneNumberCellOpen +
-          Text(name + "Std", row.std_style, row.std_code, locked, row.std_script ? script : "") +
-          forms::kPhoneCellClose + kCrLf;
-      block += std::string(forms::kPhoneNumberCellOpen) + "<input class=\"AnswerDateTime\" " +
-               "type=\"text\" id=\"" + name + "\" name=\"" + name +
-               "\" maxlength=18 size=40  value=\"" + general::HtmlEncode(row.number) + "\"" +
-               readonly_attr + (row.raw_number_script ? " " + script : "") + "></td>" + kCrLf;
-      // The box is written raw; a locked number must still come back unchanged.
-      if (locked) validator_.Readonly(name, row.number);
-    } else {
-      block += forms::kPhoneNumberCellOpen +
-               Text(name, row.one_box_style, text::Trim(row.std_code + " " + row.number), locked,
-                    script) +
-               forms::kPhoneCellClose + kCrLf;
-    }
-    if (!Bit(args_.detailsbitwise, row.extension_hidden_bit)) {
-      block += forms::PhoneExtensionLabelCell() + kCrLf;
-      block += forms::kPhoneExtensionCellOpen +
-               Text(name + "Ext",
-                    two_boxes ? row.extension_style_two_boxes : row.extension_style_one_box,
-                    row.extension, locked) +
-               forms::kPhoneCellClose + kCrLf;
-    }
-    block += std::string(forms::kPhoneRowClose) + kCrLf + forms::kPhoneTableClose + kCrLf;
-    out_ += forms::FieldRow(
-        {.marker_cell = forms::Cell(Marker(locked, row.bit)),
-         .label_cell = forms::LabelCell(
-             forms::GeneralLabel(name, two_boxes ? row.label_two_boxes : row.label_one_box)),
-         .control_cell = forms::kCellOpen + std::string(kCrLf) + block + forms::kCellClose,
-         .close = "</tr>"});
-    Type(name + "Type", row.type_id, row.type_list, row.span,
-         forms::GeneralLabel(row.type_label_key, row.type_label_default));
+    auto cell = [&](forms::PhoneBox box, const std::string& value) {
+      const std::string field = forms::PhoneFieldName(box, name);
+      std::string control;
+      switch (box) {
+        case forms::PhoneBox::kDiallingCode:
+          control = Text(field, row.std_style, value, locked, row.std_script ? script : "");
+          break;
+        case forms::PhoneBox::kNumber:
+          if (two_boxes) {
+            // The box is written raw; a locked number must still come back unchanged.
+            std::string raw = forms::PhoneInputCell(
+                box, field, value,
+                (locked ? " readonly" : "") + (row.raw_number_script ? " " + script : ""));
+            if (locked) validator_.Readonly(field, value);
+            return raw;
+          }
+          control = Text(field, row.one_box_style, value, locked, script);
+          break;
+        case forms::PhoneBox::kExtension:
+          control =
+              Text(field, two_boxes ? row.extension_style_two_boxes : row.extension_style_one_box,
+                   value, locked);
+          break;
+      }
+      return forms::PhoneCellOpen(box) + control + forms::kPhoneCellClose;
+    };
+    std::optional<std::string> extension;
+    if (!Bit(args_.detailsbitwise, row.extension_hidden_bit)) extension = row.extension;
+    const std::vector<std::string> cells =
+        forms::PhoneCells(two_boxes, row.std_code, row.number, extension, cell);
+    out_.Add(forms::FieldRow({.marker_cell = forms::Cell(Marker(locked, row.bit)),
+                              .label_cell = forms::LabelCell(forms::PhoneLabel(row.fax, two_boxes)),
+                              .control_cell = forms::PhoneControlCell(cells),
+                              .close = "</tr>"}));
+    Type(name + "Type", row.type_id, row.type_list, row.span, forms::PhoneTypeLabel(row.fax));
   }
 
   // A row of own-line cells: each cell's tags on lines of their own around its
-  // content; content_end follows the control (a line end, or nothing).
+  // content; the control ends its line only when control_ends_line.
   void OwnLineRow(const std::string& marker, const std::string& label, const std::string& control,
-                  const std::string& control_end) {
-    out_ += "<tr>" + std::string(kCrLf) + kOwnCellOpen + kCrLf + marker + kCrLf + kOwnCellClose +
-            kCrLf + kOwnCellOpen + kCrLf + label + kCrLf + kOwnCellClose + kCrLf + kOwnCellOpen +
-            kCrLf + control + control_end + kOwnCellClose + kCrLf + "</tr>" + kCrLf;
+                  bool control_ends_line) {
+    out_.Line("<tr>");
+    out_.Line(kOwnCellOpen).Line(marker).Line(kOwnCellClose);
+    out_.Line(kOwnCellOpen).Line(label).Line(kOwnCellClose);
+    out_.Line(kOwnCellOpen).Add(control);
+    if (control_ends_line) out_.EndLine();
+    out_.Line(kOwnCellClose).Line("</tr>");
   }
   // The type or status row: a locked text box when locked, else the select.
   void LookupRow(bool locked, int16_t star_bit, const std::string& label,
@@ -162,21 +151,20 @@ class CompanyFormWriter {
         locked ? kPadlockLine : forms::MandatoryMarker(Bit(args_.mandatorybitwise, star_bit));
     if (locked) {
       OwnLineRow(marker, label + forms::kLabelTail,
-                 Text(locked_name, "class=\"AnswerText\"", shown, true), kCrLf);
+                 Text(locked_name, "class=\"AnswerText\"", shown, true), true);
     } else {
       OwnLineRow(marker, label + forms::kLabelTail,
-                 forms::TypeSelect(owner_, select_name, ref, list, false, ""), "");
+                 forms::TypeSelect(owner_, select_name, ref, list, false, ""), false);
     }
   }
 
-  void Add(const std::string& text) { out_ += text; }
-  const std::string& out() const { return out_; }
+  forms::LineWriter& out() { return out_; }
 
  private:
   address& owner_;
   BuildCompanyArgs& args_;
   FormValidator& validator_;
-  std::string out_;
+  forms::LineWriter out_;
 };
 
 }  // namespace
@@ -189,13 +177,14 @@ Variant address::BuildCompany(BuildCompanyArgs& args) {
 
   {
     const bool locked = form.Locked(kNameBit, args.sfCompanyName);
-    form.Add(forms::FieldRow({.marker_cell = forms::Cell(locked ? forms::kPadlock : "*"),
-                              .label_cell = forms::LabelCell(CStr(general::GetWebText(
-                                  "Update", "CompanyNameLabel", "Company/Organisation Name:"))),
-                              .control_cell = forms::Cell(form.Text(
-                                  "CompanyName", "class=\"AnswerText\" maxlength=40 size=40",
-                                  args.sfCompanyName, locked)),
-                              .close = "</tr>"}));
+    form.out().Add(forms::FieldRow(
+        {.marker_cell = forms::Cell(locked ? forms::kPadlock : "*"),
+         .label_cell = forms::LabelCell(
+             CStr(general::GetWebText("Update", "CompanyNameLabel", "Company/Organisation Name:"))),
+         .control_cell =
+             forms::Cell(form.Text("CompanyName", "class=\"AnswerText\" maxlength=40 size=40",
+                                   args.sfCompanyName, locked)),
+         .close = "</tr>"}));
   }
 
   bool show_email =
@@ -205,7 +194,7 @@ Variant address::BuildCompany(BuildCompanyArgs& args) {
   if (show_email) {
     const bool locked = form.Locked(kEmailBit, args.sfEmail);
     if (locked) args.Readonly = " ReadOnly";
-    form.Add(forms::FieldRow(
+    form.out().Add(forms::FieldRow(
         {.marker_cell = forms::Cell(form.Marker(locked, kEmailBit)),
          .label_cell = forms::LabelCell(forms::GeneralLabel("Email", "Email:")),
          .control_cell =
@@ -218,32 +207,36 @@ Variant address::BuildCompany(BuildCompanyArgs& args) {
 
   if (CInt(general::GetWebConfig("globalTeleUpd", general::WebConfigValueType::kInteger)) == 1 ||
       args.Override || !args.IsUpdate) {
-    form.Number({kTelephoneBit, kTelephoneExtensionHiddenBit, "Telephone",
-                 "Telephone:", "Tel STD/Number:", args.sfTelSTD, args.sfTelNo, args.sfTelExt,
-                 "class=\"AnswerDateTime\" type=\"text\" maxlength=18 size=40",
+    form.Number({kTelephoneBit, kTelephoneExtensionHiddenBit, false, args.sfTelSTD, args.sfTelNo,
+                 args.sfTelExt, "class=\"AnswerDateTime\" type=\"text\" maxlength=18 size=40",
                  "class=\"AnswerYesNo\" type=\"text\" maxlength=10 size=40", true, true,
                  "class=\"AnswerYesNo\" maxlength=10 size=40",
                  "class=\"AnswerYesNo\" type=\"text\" maxlength=10 size=40", args.sfTelephoneType,
-                 args.sfTelephoneTypeList, "telephonetype_mandatory", "TelephoneType",
-                 "Telephone Type"});
-    form.Number({kFaxBit, kFaxExtensionHiddenBit, "Fax", "Fax:", "Fax STD/Number:", args.sfFaxSTD,
-                 args.sfFaxNo, args.sfFaxExt, "class=\"AnswerDateTime\" maxlength=18 size=40",
+                 args.sfTelephoneTypeList, "telephonetype_mandatory"});
+    form.Number({kFaxBit, kFaxExtensionHiddenBit, true, args.sfFaxSTD, args.sfFaxNo, args.sfFaxExt,
+                 "class=\"AnswerDateTime\" maxlength=18 size=40",
                  "class=\"AnswerYesNo\" maxlength=10 size=40", false, false,
                  "class=\"AnswerYesNo\" maxlength=10 size=40",
                  "class=\"AnswerYesNo\" maxlength=10 size=40", args.sfFaxType, args.sfFaxTypeList,
-                 "faxtype_mandatory", "FaxType", "Fax Type"});
+                 "faxtype_mandatory"});
   }
 
   if (Bit(args.detailsbitwise, kParentBit) && args.showParent == 1) {
-    form.Add(Lines({"<tr>", forms::kCellOpen,
-                    "   <img src=\"../custom/padlock.gif\" border=0 title=\"Read Only\">",
-                    forms::kCellClose, forms::kCellOpen,
-                    forms::GeneralLabel("OrgParentTitle", "Parent") + forms::kLabelTail,
-                    forms::kCellClose, forms::kCellOpen,
-                    "   " + form.Text("parent", "class=\"AnswerText\"", args.sfParentName, true),
-                    forms::kCellClose, "  </tr>"}));
+    // The parent is always shown locked.
+    form.out()
+        .Line("<tr>")
+        .Line(forms::kCellOpen)
+        .Line(std::string("   ") + forms::kPadlock)
+        .Line(forms::kCellClose)
+        .Line(forms::kCellOpen)
+        .Line(forms::GeneralLabel("OrgParentTitle", "Parent") + forms::kLabelTail)
+        .Line(forms::kCellClose)
+        .Line(forms::kCellOpen)
+        .Line("   " + form.Text("parent", "class=\"AnswerText\"", args.sfParentName, true))
+        .Line(forms::kCellClose)
+        .Line("  </tr>");
   }
-  form.Add(validator.Hidden("parentref", "parentref", std::to_string(args.ParentRef)) + kCrLf);
+  form.out().Line(validator.Hidden("parentref", "parentref", std::to_string(args.ParentRef)));
 
   if (Bit(args.detailsbitwise, kTypeBit)) {
     form.LookupRow(args.sfOrgTypeList.empty() || Bit(args.readonlybitwise, kTypeBit), kTypeBit,
@@ -261,9 +254,9 @@ Variant address::BuildCompany(BuildCompanyArgs& args) {
         locked ? kPadlockLine : forms::MandatoryMarker(Bit(args.mandatorybitwise, kParentBit)),
         forms::GeneralLabel("OrgHeadCount", "Head Count"),
         form.Text("oHeadCount", "class=\"AnswerText\"", std::to_string(args.iHeadCount), locked),
-        "");
+        false);
   }
-  return Variant(form.out());
+  return Variant(form.out().Take());
 }
 
 }  // namespace mervox

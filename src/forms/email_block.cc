@@ -1,6 +1,7 @@
 // address.BuildEmail: the rows of the e-mail block (address, type, default flag).
 #include "common/debug_error_capture.h"
 #include "forms/form_rows.h"
+#include "forms/line_writer.h"
 #include "mervox/address.h"
 #include "mervox/general.h"
 
@@ -29,54 +30,47 @@ std::string address::BuildEmail(const std::string& sfEmail, bool Main, bool Read
            "sfContainsLookupType: " + sfContainsLookupType + kCrLf;
   };
 
-  std::string rows;
+  forms::LineWriter rows;
   const bool trapped = DebugErrorCapture(
       LastError, [&](const AutomationError& e) { return ErrorNumberText(e) + kCrLf + dump(); },
       [&] {
         AdoptConnectionString(connectionString);
 
         // Each step is appended whole, so a trapped error returns the steps before it.
-        std::string step = "<tr>" + std::string(kCrLf);
-        step += forms::kCellOpen + std::string(Readonly ? forms::kPadlock + std::string(" ") : "") +
-                forms::GeneralLabel("Email", "Email:") + forms::kLabelTail + forms::kCellClose +
-                kCrLf;
-        step += forms::Cell(validator.Control("text", "Email", "Email",
-                                              "class=\"AnswerText\" type=\"text\" maxlength=200 "
-                                              "size=40",
-                                              sfEmail, Readonly)) +
-                kCrLf;
-        rows += step + "</tr>" + kCrLf;
+        forms::LineWriter step;
+        step.Line("<tr>");
+        step.Line(forms::kCellOpen +
+                  std::string(Readonly ? forms::kPadlock + std::string(" ") : "") +
+                  forms::GeneralLabel("Email", "Email:") + forms::kLabelTail + forms::kCellClose);
+        step.Line(forms::Cell(validator.Control(
+            "text", "Email", "Email", "class=\"AnswerText\" type=\"text\" maxlength=200 size=40",
+            sfEmail, Readonly)));
+        rows.Add(step.Line("</tr>").Take());
 
         if (forms::TypeGoesHidden(sfEmailTypeList, sfEmailType)) {
-          rows += forms::TypeHidden(validator, "EmailType", sfEmailType);
+          rows.Add(forms::TypeHidden(validator, "EmailType", sfEmailType));
         } else {
-          step = "<tr>" + std::string(kCrLf) +
-                 forms::LabelCell(forms::GeneralLabel("EmailType", "Email Type")) + kCrLf;
-          step += forms::Cell(forms::TypeSelect(*this, "EmailType", sfEmailType, sfEmailTypeList,
-                                                sfContainsBoolean, sfContainsLookupType));
-          rows += step + kCrLf + "  </tr>" + kCrLf;
+          rows.Add(forms::TypeRow(*this, {.field_name = "EmailType",
+                                          .type_id = sfEmailType,
+                                          .type_list = sfEmailTypeList,
+                                          .label = forms::GeneralLabel("EmailType", "Email Type"),
+                                          .contains = sfContainsBoolean,
+                                          .code_prefix = sfContainsLookupType}));
         }
 
         if (NoMain) {
-          rows += validator.Hidden("main", "main", "N") + kCrLf;
+          rows.Line(validator.Hidden("main", "main", "N"));
           return;
         }
-        step = "<tr>" + std::string(kCrLf);
-        step += " <td class=\"Text\" align=left>" +
-                forms::GeneralLabel("EmailDefault", "Default Email:") + "&nbsp;&nbsp;</td>" + kCrLf;
-        step += " <td class=\"Text\" align=left>" + std::string(kCrLf);
-        if (Main) {
-          step += " <img src=\"../custom/tickbox_on.gif\" border=0>" + std::string(kCrLf) +
-                  validator.Hidden("main", "main", "Y") + kCrLf;
-        } else {
-          step += " <input type=\"checkbox\" id=\"main\" name=\"main\" value=\"Y\">" +
-                  std::string(kCrLf);
-        }
-        rows += step + forms::kCellClose + kCrLf + "</tr>" + kCrLf;
+        step.Line("<tr>");
+        step.Line(" <td class=\"Text\" align=left>" +
+                  forms::GeneralLabel("EmailDefault", "Default Email:") + "&nbsp;&nbsp;</td>");
+        step.Line(" <td class=\"Text\" align=left>").Add(forms::MainTickLines(validator, Main));
+        rows.Add(step.Line(forms::kCellClose).Line("</tr>").Take());
       });
   const PageContext& context = CurrentPageContext();
   if (!trapped && context.DebugMode && !context.ErrorsOnly) LastError = dump();
-  return rows;
+  return rows.Take();
 }
 
 }  // namespace mervox

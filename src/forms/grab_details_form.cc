@@ -1,8 +1,10 @@
 // address.BuildGrabDetails: the rows of the short form that asks a person for
 // the details the record still lacks. Every row is starred and editable.
 #include <string>
+#include <vector>
 
 #include "forms/form_rows.h"
+#include "forms/line_writer.h"
 #include "mervox/address.h"
 #include "mervox/general.h"
 #include "mervox/page_context.h"
@@ -10,8 +12,6 @@
 
 namespace mervox {
 namespace {
-
-using forms::kCrLf;
 
 // GrabFieldBits of detailsbitwise and emptybitwise.
 constexpr int16_t kTitleBit = 2;
@@ -39,23 +39,66 @@ bool ShowIfMissing(int16_t details, int16_t empty, int16_t bit, const std::strin
   return value.empty() || text::UCase(value) == "FALSE";
 }
 
-// An input the builder writes itself: its opening text, the encoded value, `">`.
-std::string RawInput(const std::string& opening, const std::string& value) {
-  return opening + general::HtmlEncode(value) + "\">";
+// A text box whose id and name are field.
+std::string Box(const char* css_class, const char* field, int maxlength, int size,
+                const std::string& value) {
+  return forms::TextInput(
+      {.css_class = css_class, .id = field, .name = field, .maxlength = maxlength, .size = size},
+      value);
 }
 
-std::string Row(const std::string& label, const std::string& control) {
-  return forms::FieldRow({.marker_cell = forms::Cell(kStar),
-                          .label_cell = forms::LabelCell(label),
-                          .control_cell = forms::Cell(control),
-                          .close = "</tr>"});
-}
+// The rows as the form grows; every row is starred.
+class GrabFormWriter {
+ public:
+  GrabFormWriter(address& owner, FormValidator& validator) : owner_(owner), validator_(validator) {}
+
+  void Row(const std::string& label, const std::string& control) {
+    out_.Add(forms::FieldRow({.marker_cell = forms::Cell(kStar),
+                              .label_cell = forms::LabelCell(label),
+                              .control_cell = forms::Cell(control),
+                              .close = "</tr>"}));
+  }
+  void Type(const std::string& name, int32_t type_id, const std::string& type_list,
+            const char* marker, const std::string& label, const char* code_prefix) {
+    out_.Add(forms::TypeField(owner_, validator_,
+                              {.field_name = name,
+                               .type_id = type_id,
+                               .type_list = type_list,
+                               .marker = marker,
+                               .label = label,
+                               .code_prefix = code_prefix}));
+  }
+  // A telephone or fax row and its type: boxes name, name + "Std", name + "Ext".
+  void Number(bool fax, const std::string& std_code, const std::string& number,
+              const std::string& extension, int32_t type_id, const std::string& type_list) {
+    const std::string name = fax ? "Fax" : "Telephone";
+    const bool two_boxes = forms::PhoneNumberInTwoCells();
+    const std::vector<std::string> cells = forms::PhoneCells(
+        two_boxes, std_code, number, extension, [&](forms::PhoneBox box, const std::string& value) {
+          return forms::PhoneInputCell(box, forms::PhoneFieldName(box, name), value);
+        });
+    out_.Add(forms::FieldRow({.marker_cell = forms::Cell(kStar),
+                              .label_cell = forms::LabelCell(forms::PhoneLabel(fax, two_boxes)),
+                              .control_cell = forms::PhoneControlCell(cells),
+                              .close = "</tr>"}));
+    Type(name + "Type", type_id, type_list, kStar, forms::PhoneTypeLabel(fax), "");
+  }
+
+  void Add(const std::string& text) { out_.Add(text); }
+  std::string Take() { return out_.Take(); }
+
+ private:
+  address& owner_;
+  FormValidator& validator_;
+  forms::LineWriter out_;
+};
 
 }  // namespace
 
 Variant address::BuildGrabDetails(const BuildGrabDetailsArgs& args) {
   AdoptConnectionString(args.connectionString);
   FormValidator& validator = forms::TakeValidator(args.oFormValidatorPassed);
+  GrabFormWriter form(*this, validator);
   auto label = [](const char* key, const char* default_text) {
     return forms::GeneralLabel(key, default_text);
   };
@@ -65,133 +108,59 @@ Variant address::BuildGrabDetails(const BuildGrabDetailsArgs& args) {
   auto shown1 = [&](int16_t bit, const std::string& value) {
     return ShowIfMissing(args.detailsbitwise1, args.emptybitwise1, bit, value);
   };
-  auto type = [&](const std::string& name, int32_t type_id, const std::string& type_list,
-                  const char* marker, const std::string& type_label, const char* code_prefix) {
-    if (forms::TypeGoesHidden(type_list, type_id)) {
-      return forms::TypeHidden(validator, name, type_id);
-    }
-    return forms::FieldRow({.marker_cell = forms::Cell(marker),
-                            .label_cell = forms::LabelCell(type_label),
-                            .control_cell = forms::Cell(forms::TypeSelect(
-                                *this, name, type_id, type_list, false, code_prefix))});
-  };
-  // A telephone or fax row: names name, name + "Std", name + "Ext".
-  auto number = [&](const std::string& name, const char* label_one_box, const char* label_two_boxes,
-                    const std::string& std_code, const std::string& number,
-                    const std::string& extension) {
-    const bool two_boxes = forms::PhoneNumberInTwoCells();
-    auto cell = [&](const char* open, const char* css_class, const std::string& field,
-                    int maxlength, const std::string& value) {
-      return open +
-             RawInput(std::string("<input class=\"") + css_class + "\" type=\"text\" id=\"" +
-                          field + "\" name=\"" + field +
-                          "\" maxlength=" + std::to_string(maxlength) + " size=40  value=\"",
-                      value) +
-             "</td>" + kCrLf;
-    };
-    std::string block = forms::kCellOpen + std::string(kCrLf) + forms::kPhoneTableOpen + kCrLf +
-                        forms::kPhoneRowOpen + kCrLf;
-    if (two_boxes) {
-      block += cell(forms::kPhoneNumberCellOpen, "AnswerYesNo", name + "Std", 10, std_code);
-      block += cell(forms::kPhoneNumberCellOpen, "AnswerDateTime", name, 18, number);
-    } else {
-      block += cell(forms::kPhoneNumberCellOpen, "AnswerDateTime", name, 18,
-                    text::Trim(std_code + " " + number));
-    }
-    block += forms::PhoneExtensionLabelCell() + kCrLf;
-    block += cell(forms::kPhoneExtensionCellOpen, "AnswerYesNo", name + "Ext", 10, extension);
-    block += forms::kPhoneRowClose + std::string(kCrLf) + forms::kPhoneTableClose + kCrLf +
-             forms::kCellClose;
-    return forms::FieldRow({.marker_cell = forms::Cell(kStar),
-                            .label_cell = forms::LabelCell(forms::GeneralLabel(
-                                name, two_boxes ? label_two_boxes : label_one_box)),
-                            .control_cell = block,
-                            .close = "</tr>"});
-  };
 
-  std::string out;
   if (shown(kTitleBit, args.sfTitle)) {
-    out += Row(label("Title", "Title:"),
-               args.iShowTitlesList == 1
-                   ? BuildTitleList(args.sfTitle, false, args.oFormValidatorPassed, "Title")
-                   : RawInput("<input class=\"AnswerYesNo\" type=\"text\" id=\"Title\" "
-                              "name=\"Title\" maxlength=40 size=4 value=\"",
-                              args.sfTitle));
+    form.Row(label("Title", "Title:"),
+             args.iShowTitlesList == 1
+                 ? BuildTitleList(args.sfTitle, false, args.oFormValidatorPassed, "Title")
+                 : Box("AnswerYesNo", "Title", 40, 4, args.sfTitle));
   }
   if (shown(kForenameBit, args.sfForename)) {
-    out += Row(label("Forename", "Forename(s):"),
-               RawInput("<input class=\"AnswerText\" type=\"text\" id=\"Forename\" "
-                        "name=\"Forename\" maxlength=40 size=40 value=\"",
-                        args.sfForename));
+    form.Row(label("Forename", "Forename(s):"),
+             Box("AnswerText", "Forename", 40, 40, args.sfForename));
   }
   if (shown(kSurnameBit, args.sfSurname)) {
-    out += Row(label("Surname", "Surname:"),
-               RawInput("<input class=\"AnswerText\" type=\"text\" id=\"Surname\" "
-                        "name=\"Surname\" maxlength=40 size=40 value=\"",
-                        args.sfSurname));
+    form.Row(label("Surname", "Surname:"), Box("AnswerText", "Surname", 40, 40, args.sfSurname));
   }
   if (shown1(kSalutationBit, args.sfSalutation)) {
-    out += Row(label("Salutation", "Salutation:"),
-               RawInput("<input class=\"AnswerText\" type=\"text\" id=\"salutation\" "
-                        "name=\"salutation\" maxlength=40 size=40 value=\"",
-                        args.sfSalutation));
+    form.Row(label("Salutation", "Salutation:"),
+             Box("AnswerText", "salutation", 40, 40, args.sfSalutation));
   }
   if (shown1(kHonoursBit, args.sfHonours)) {
     const bool list = args.iShowHonoursList == 1;
-    out += Row(
+    form.Row(
         label("Honours", "Honours:"),
         list ? BuildHonoursList(args.sfHonours, false, args.oFormValidatorPassed, "Honours")
              : validator.Control("text", "Honours", "Honours", kWideStyle, args.sfHonours, false));
-    if (list) {
-      out += "<tr>" + std::string(kCrLf) + forms::Cell("") + kCrLf +
-             forms::LabelCell(label("OtherHonours", "Other Honours:")) + kCrLf + forms::kCellOpen +
-             validator.Control("text", "HonoursOther", "HonoursOther", kWideStyle, "", false) +
-             label("OtherHonoursInfo", "") + kCrLf + forms::kCellClose + kCrLf + "</tr>" + kCrLf;
-    }
+    if (list) form.Add(forms::OtherHonoursRow(validator, true));
   }
   if (shown(kBirthDateBit, args.sfDOB)) {
-    out += Row(label("DOB", "Date Of Birth:"),
-               RawInput("<input class=\"AnswerMoney\" type=\"text\" id=\"DOB\" name=\"DOB\" "
-                        "maxlength=11 size=11 value=\"",
-                        args.sfDOB) +
-                   " " + label("DOBMask", "(dd-mmm-yyyy)"));
+    form.Row(label("DOB", "Date Of Birth:"), Box("AnswerMoney", "DOB", 11, 11, args.sfDOB) + " " +
+                                                 label("DOBMask", "(dd-mmm-yyyy)"));
   }
   if (shown(kGenderBit, args.sfGender)) {
-    out +=
-        Row(label("Gender", "Gender:"),
-            "<input class=\"AnswerCheckbox\" type=\"radio\" id=\"Gender\" name=\"Gender\" "
-            "value=\"M\"" +
-                std::string(args.sfGender == "M" ? " checked" : "") + "> " +
-                label("GenderMale", "Male") + "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;" +
-                "<input class=\"AnswerCheckbox\" type=\"radio\" id=\"Gender\" "
-                "name=\"Gender\" value=\"F\"" +
-                (args.sfGender == "F" ? " checked" : "") + "> " + label("GenderFemale", "Female"));
+    form.Row(label("Gender", "Gender:"), forms::GenderRadios(args.sfGender));
   }
   if (shown(kEmailBit, args.sfEmail)) {
-    out +=
-        Row(label("Email", "Email:"),
-            validator.Control("text", "Email", "Email",
-                              "class=\"AnswerText\" maxlength=200 size=40", args.sfEmail, false));
-    out += type("EmailType", args.sfEmailType, args.sfEmailTypeList, "   *",
-                label("EmailType", "Email Type"), "WWW");
+    form.Row(label("Email", "Email:"),
+             validator.Control("text", "Email", "Email",
+                               "class=\"AnswerText\" maxlength=200 size=40", args.sfEmail, false));
+    form.Type("EmailType", args.sfEmailType, args.sfEmailTypeList, "   *",
+              label("EmailType", "Email Type"), "WWW");
   }
   if (shown(kNiNumberBit, args.sfNINumber)) {
-    out += Row(label("NiNumber", "NI Number:"),
-               RawInput("<input class=\"AnswerText\" type=\"text\" id=\"NINumber\" "
-                        "name=\"NINumber\" maxlength=10 size=10 value=\"",
-                        args.sfNINumber));
+    form.Row(label("NiNumber", "NI Number:"),
+             Box("AnswerText", "NINumber", 10, 10, args.sfNINumber));
   }
   if (shown(kTelephoneBit, args.sfTelNo)) {
-    out += number("Telephone", "Telephone:", "Tel STD/Number:", args.sfTelSTD, args.sfTelNo,
-                  args.sfTelExt);
-    out += type("TelephoneType", args.sfTelephoneType, args.sfTelephoneTypeList, kStar,
-                label("TelephoneType", "Telephone Type"), "");
+    form.Number(false, args.sfTelSTD, args.sfTelNo, args.sfTelExt, args.sfTelephoneType,
+                args.sfTelephoneTypeList);
   }
   if (shown(kFaxBit, args.sfFaxNo)) {
-    out += number("Fax", "Fax:", "Fax STD/Number:", args.sfFaxSTD, args.sfFaxNo, args.sfFaxExt);
-    out += type("FaxType", args.sfFaxType, args.sfFaxTypeList, kStar, label("FaxType", "Fax Type"),
-                "");
+    form.Number(true, args.sfFaxSTD, args.sfFaxNo, args.sfFaxExt, args.sfFaxType,
+                args.sfFaxTypeList);
   }
+  std::string out = form.Take();
   return out.empty() ? Variant() : Variant(out);
 }
 

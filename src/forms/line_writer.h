@@ -27,7 +27,11 @@ class LineWriter {
 
   const std::string& text() const { return out_; }
   // The text written; the writer is empty afterwards.
-  std::string Take() { return std::move(out_); }
+  std::string Take() {
+    std::string text = std::move(out_);
+    out_.clear();
+    return text;
+  }
 
  private:
   std::string out_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "forms/form_rows.h"
+#include "forms/line_writer.h"
 #include "mervox/address.h"
 #include "mervox/error.h"
 #include "mervox/general.h"
@@ -12,8 +13,6 @@
 
 namespace mervox {
 namespace {
-
-using forms::kCrLf;
 
 std::vector<std::string> SplitBars(const std::string& joined) {
   std::vector<std::string> parts;
@@ -24,14 +23,6 @@ std::vector<std::string> SplitBars(const std::string& joined) {
     if (bar == std::string::npos) return parts;
     from = bar + 1;
   }
-}
-
-// A number or extension box the builder writes itself, in its table cell.
-std::string NumberCell(const char* cell_open, const char* css_class, const std::string& name,
-                       int maxlength, const std::string& value) {
-  return cell_open + std::string("<input class=\"") + css_class + "\" type=\"text\" id=\"" + name +
-         "\" name=\"" + name + "\" maxlength=" + std::to_string(maxlength) + " size=40  value=\"" +
-         general::HtmlEncode(value) + "\"></td>";
 }
 
 }  // namespace
@@ -77,69 +68,44 @@ Variant address::BuildTelephone(int32_t TelephoneRef, bool IsNew, int32_t AddTyp
   const bool fax = text::UCase(text::Left(type_code, 3)) == "FAX";
   const bool two_boxes = forms::PhoneNumberInTwoCells();
 
-  std::string out = "<table>" + std::string(kCrLf) + "<tr>" + kCrLf;
-  const std::string label =
-      fax ? forms::GeneralLabel("Fax", two_boxes ? "Fax STD/Number:" : "Fax:")
-          : forms::GeneralLabel("Telephone", two_boxes ? "Tel STD/Number:" : "Telephone:");
-  out += forms::LabelCell(label) + kCrLf;
-  if (two_boxes) {
-    out += forms::kCellOpen + std::string(kCrLf) + forms::kPhoneTableOpen + kCrLf;
-  } else {
-    out += forms::kCellOpen + std::string(forms::kPhoneTableOpen) + kCrLf;
-  }
-  out += forms::kPhoneRowOpen + std::string(kCrLf);
-  if (two_boxes) {
-    out +=
-        NumberCell(forms::kPhoneNumberCellOpen, "AnswerYesNo", "TelephoneStd" + d, 10, std_code) +
-        kCrLf;
-    out += NumberCell(forms::kPhoneNumberCellOpen, "AnswerDateTime", "Telephone" + d, 18, number) +
-           kCrLf;
-  } else {
-    out += NumberCell(forms::kPhoneNumberCellOpen, "AnswerDateTime", "Telephone" + d, 18,
-                      text::Trim(std_code + " " + number)) +
-           kCrLf;
-  }
-  out += forms::PhoneExtensionLabelCell() + kCrLf;
-  out +=
-      NumberCell(forms::kPhoneExtensionCellOpen, "AnswerYesNo", "TelephoneExt" + d, 10, extension) +
-      kCrLf;
-  out += forms::kPhoneRowClose + std::string(kCrLf);
-  if (two_boxes) {
-    out += forms::kPhoneTableClose + std::string(kCrLf) + forms::kCellClose + kCrLf;
-  } else {
-    out += forms::kPhoneTableClose + std::string(forms::kCellClose) + kCrLf;
-  }
-  out += "</tr>" + std::string(kCrLf);
+  const std::string label = forms::PhoneLabel(fax, two_boxes);
+  const std::vector<std::string> cells = forms::PhoneCells(
+      two_boxes, std_code, number, extension, [&](forms::PhoneBox box, const std::string& value) {
+        return forms::PhoneInputCell(box, forms::PhoneFieldName(box, "Telephone") + d, value);
+      });
+  forms::LineWriter out;
+  out.Line("<table>").Line("<tr>");
+  out.Line(forms::LabelCell(label));
+  // In one box the table stands on the cell's lines, in two on lines of its own.
+  out.Add(forms::kCellOpen);
+  if (two_boxes) out.EndLine();
+  forms::PhoneTable(out, cells);
+  if (two_boxes) out.EndLine();
+  out.Line(forms::kCellClose).Line("</tr>");
 
   const std::string type_id = std::to_string(AddType);
   if (mainTurnOffTickBoxOption) {
-    out += validator.Hidden("main" + d, "main" + d, "Y") + kCrLf;
-    out += validator.Hidden("TelType" + d, "TelType" + d, type_id) + kCrLf;
+    out.Line(validator.Hidden("main" + d, "main" + d, "Y"));
+    out.Line(validator.Hidden("TelType" + d, "TelType" + d, type_id));
   } else {
     // The tick box and the type keep their plain names, whatever the differentiator.
-    out += "<tr>" + std::string(kCrLf) + "<td class=\"Text\" align=left>" +
-           forms::GeneralLabel("TelephoneDefault", "Default Number:") + "&nbsp;&nbsp;</td>" +
-           kCrLf + " <td class=\"Text\" align=left>" + kCrLf;
-    if (text::UCase(main) == "Y") {
-      out += " <img src=\"../custom/tickbox_on.gif\" border=0>" + std::string(kCrLf) +
-             validator.Hidden("main", "main", "Y") + kCrLf;
-    } else {
-      out +=
-          " <input type=\"checkbox\" id=\"main\" name=\"main\" value=\"Y\">" + std::string(kCrLf);
-    }
-    out += " </td>" + std::string(kCrLf);
+    out.Line("<tr>")
+        .Line("<td class=\"Text\" align=left>" +
+              forms::GeneralLabel("TelephoneDefault", "Default Number:") + "&nbsp;&nbsp;</td>")
+        .Line(" <td class=\"Text\" align=left>");
+    out.Add(forms::MainTickLines(validator, text::UCase(main) == "Y")).Line(" </td>");
     if (forms::TypeGoesHidden(sfEmailTypeList, AddType)) {
-      out += forms::TypeHidden(validator, "TelType", AddType);
+      out.Add(forms::TypeHidden(validator, "TelType", AddType));
     } else {
       // The type row stands inside the default-number row, as the site's pages expect.
-      out += "<tr>" + std::string(kCrLf) +
-             forms::LabelCell(forms::GeneralLabel("PhoneType", "Telephone Type")) + kCrLf +
-             forms::Cell(forms::TypeSelect(*this, "TelType", AddType, sfEmailTypeList, false, "")) +
-             kCrLf + "  </tr>" + kCrLf;
+      out.Add(forms::TypeRow(*this, {.field_name = "TelType",
+                                     .type_id = AddType,
+                                     .type_list = sfEmailTypeList,
+                                     .label = forms::GeneralLabel("PhoneType", "Telephone Type")}));
     }
-    out += "</tr>" + std::string(kCrLf);
+    out.Line("</tr>");
   }
-  return Variant(out + "</table>" + kCrLf);
+  return Variant(out.Line("</table>").Take());
 }
 
 }  // namespace mervox

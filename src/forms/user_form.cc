@@ -6,6 +6,7 @@
 
 #include "contacts/names_internal.h"
 #include "forms/form_rows.h"
+#include "forms/line_writer.h"
 #include "mervox/address.h"
 #include "mervox/general.h"
 #include "mervox/page_context.h"
@@ -13,8 +14,6 @@
 
 namespace mervox {
 namespace {
-
-using forms::kCrLf;
 
 // UserFieldBits of detailsbitwise, mandatorybitwise and readonlybitwise.
 constexpr int16_t kTitleBit = 2;
@@ -31,7 +30,6 @@ constexpr int16_t kSalutationBit = 1024;
 constexpr int16_t kHonoursBit = 2048;
 
 constexpr char kNameStyle[] = "class=\"AnswerText\" type=\"text\" maxlength=40 size=40";
-constexpr char kWideStyle[] = "class=\"AnswerText\" type=\"text\" maxlength=200 size=200";
 
 bool Bit(int16_t mask, int16_t bit) { return general::BitTest(mask, bit); }
 int16_t IntegerSetting(const char* key) {
@@ -53,71 +51,56 @@ class UserFormWriter {
   // A row whose marker is the padlock when locked, else marker.
   void Row(bool locked, const std::string& marker, const std::string& label,
            const std::string& control_cell) {
-    out_ += forms::FieldRow({.marker_cell = forms::Cell(locked ? forms::kPadlock : marker),
-                             .label_cell = forms::LabelCell(label),
-                             .control_cell = control_cell,
-                             .close = "</tr>"});
+    out_.Add(forms::FieldRow({.marker_cell = forms::Cell(locked ? forms::kPadlock : marker),
+                              .label_cell = forms::LabelCell(label),
+                              .control_cell = control_cell,
+                              .close = "</tr>"}));
   }
   // Control("text", name, style, value) with the row's lock as read-only argument.
   std::string Text(const std::string& name, const std::string& style, const std::string& value,
                    bool locked) {
     return validator_.Control("text", name, name, style, value, locked);
   }
-  // The type of a number or e-mail address (TypeRow): the hidden field, or a row.
+  // The type of a number or e-mail address: the hidden field, or a row.
   void Type(const std::string& name, int32_t type_id, const std::string& type_list,
             const char* marker, const std::string& label, const std::string& code_prefix) {
-    if (forms::TypeGoesHidden(type_list, type_id)) {
-      out_ += forms::TypeHidden(validator_, name, type_id);
-      return;
-    }
-    out_ += forms::FieldRow({.marker_cell = forms::Cell(marker),
-                             .label_cell = forms::LabelCell(label),
-                             .control_cell = forms::Cell(forms::TypeSelect(
-                                 owner_, name, type_id, type_list, false, code_prefix))});
+    out_.Add(forms::TypeField(owner_, validator_,
+                              {.field_name = name,
+                               .type_id = type_id,
+                               .type_list = type_list,
+                               .marker = marker,
+                               .label = label,
+                               .code_prefix = code_prefix}));
   }
   // A telephone or fax row with its type; names are "Telephone"/"Fax" + "Std"/"Ext".
-  void Number(int16_t bit, const std::string& name, const std::string& label_key,
-              const std::string& label_one_box, const std::string& label_two_boxes,
-              const std::string& std_code, const std::string& number, const std::string& extension,
-              int32_t type_id, const std::string& type_list, const std::string& type_label_key,
-              const std::string& type_label_default) {
+  void Number(int16_t bit, bool fax, const std::string& std_code, const std::string& number,
+              const std::string& extension, int32_t type_id, const std::string& type_list) {
     const bool two_boxes = forms::PhoneNumberInTwoCells();
     if (!Bit(args_.detailsbitwise, bit)) return;
+    const std::string name = fax ? "Fax" : "Telephone";
     const bool locked = Locked(bit, number);
-    auto cell = [&](const char* open, const std::string& field, const char* style,
-                    const std::string& value) {
-      return open + Text(field, style, value, locked) + forms::kPhoneCellClose + kCrLf;
-    };
-    std::string block = std::string(forms::kPhoneTableOpen) + kCrLf + forms::kPhoneRowOpen + kCrLf;
-    if (two_boxes) {
-      block += cell(forms::kPhoneNumberCellOpen, name + "Std",
-                    "class=\"AnswerYesNo\" maxlength=10 size=40", std_code);
-      block += cell(forms::kPhoneNumberCellOpen, name,
-                    "class=\"AnswerDateTime\" maxlength=18 size=40", number);
-    } else {
-      block +=
-          cell(forms::kPhoneNumberCellOpen, name, "class=\"AnswerDateTime\" maxlength=18 size=40",
-               text::Trim(std_code + " " + number));
-    }
-    block += forms::PhoneExtensionLabelCell() + kCrLf;
-    block += cell(forms::kPhoneExtensionCellOpen, name + "Ext",
-                  "class=\"AnswerYesNo\" maxlength=10 size=40", extension);
-    block += std::string(forms::kPhoneRowClose) + kCrLf + forms::kPhoneTableClose + kCrLf;
-    Row(locked, forms::MandatoryMarker(Starred(bit)),
-        forms::GeneralLabel(label_key, two_boxes ? label_two_boxes : label_one_box),
-        forms::kCellOpen + std::string(kCrLf) + block + forms::kCellClose);
-    Type(name + "Type", type_id, type_list, "         *",
-         forms::GeneralLabel(type_label_key, type_label_default), "");
+    const std::vector<std::string> cells = forms::PhoneCells(
+        two_boxes, std_code, number, extension, [&](forms::PhoneBox box, const std::string& value) {
+          const char* style = box == forms::PhoneBox::kNumber
+                                  ? "class=\"AnswerDateTime\" maxlength=18 size=40"
+                                  : "class=\"AnswerYesNo\" maxlength=10 size=40";
+          return forms::PhoneCellOpen(box) +
+                 Text(forms::PhoneFieldName(box, name), style, value, locked) +
+                 forms::kPhoneCellClose;
+        });
+    Row(locked, forms::MandatoryMarker(Starred(bit)), forms::PhoneLabel(fax, two_boxes),
+        forms::PhoneControlCell(cells));
+    Type(name + "Type", type_id, type_list, "         *", forms::PhoneTypeLabel(fax), "");
   }
 
-  void Add(const std::string& text) { out_ += text; }
-  const std::string& out() const { return out_; }
+  void Add(const std::string& text) { out_.Add(text); }
+  std::string Take() { return out_.Take(); }
 
  private:
   address& owner_;
   BuildUserArgs& args_;
   FormValidator& validator_;
-  std::string out_;
+  forms::LineWriter out_;
 };
 
 }  // namespace
@@ -177,12 +160,7 @@ Variant address::BuildUserRows(BuildUserArgs& args, bool visitor) {
                    label("OtherHonoursInfo", "");
     form.Row(locked, forms::MandatoryMarker(Bit(args.iAlternateMandBitwise, kHonoursBit)),
              label("Honours", "Honours:"), forms::Cell(control));
-    if (list && !locked) {
-      form.Add("<tr>" + std::string(kCrLf) + "   <td class=\"Text\"></td>" +
-               forms::LabelCell(label("OtherHonours", "Other Honours:")) + kCrLf +
-               forms::kCellOpen + form.Text("HonoursOther", kWideStyle, "", false) +
-               label("OtherHonoursInfo", "") + kCrLf + forms::kCellClose + kCrLf + "</tr>" + kCrLf);
-    }
+    if (list && !locked) form.Add(forms::OtherHonoursRow(validator, false));
   }
 
   if (Bit(args.detailsbitwise, kBirthDateBit)) {
@@ -198,14 +176,7 @@ Variant address::BuildUserRows(BuildUserArgs& args, bool visitor) {
     const bool locked = form.Locked(kGenderBit, args.sfGender);
     std::string control;
     if (!locked) {
-      control =
-          "<input class=\"AnswerCheckbox\" type=\"radio\" id=\"Gender\" name=\"Gender\" "
-          "value=\"M\"" +
-          std::string(args.sfGender == "M" ? " checked" : "") + "> " + label("GenderMale", "Male") +
-          "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;" +
-          "<input class=\"AnswerCheckbox\" type=\"radio\" id=\"Gender\" name=\"Gender\" "
-          "value=\"F\"" +
-          (args.sfGender == "F" ? " checked" : "") + "> " + label("GenderFemale", "Female");
+      control = forms::GenderRadios(args.sfGender);
     } else if (args.sfGender == "M") {
       control = label("GenderMale", "Male") + validator.Hidden("Gender", "Gender", "M");
     } else if (args.sfGender == "F") {
@@ -227,11 +198,13 @@ Variant address::BuildUserRows(BuildUserArgs& args, bool visitor) {
         forms::Cell(form.Text("Email", "class=\"AnswerText\" type=\"text\" maxlength=200 size=40",
                               args.sfEmail, locked)));
     if (visitor && IntegerSetting("globalRegConfirmEmail") == 1) {
-      form.Add("<tr>" + std::string(kCrLf) + "   <td class=\"Text\">*   </td>" + kCrLf +
-               forms::LabelCell(label("ConfirmEmail", "Confirm Email:")) + kCrLf +
-               forms::Cell("<input class=\"AnswerText\" type=\"text\" id=\"ConfirmEmail\" "
-                           "name=\"ConfirmEmail\" maxlength=200 size=40>") +
-               kCrLf + "</tr>" + kCrLf);
+      form.Add(forms::FieldRow(
+          {.marker_cell = "   <td class=\"Text\">*   </td>",
+           .label_cell = forms::LabelCell(label("ConfirmEmail", "Confirm Email:")),
+           .control_cell = forms::Cell("<input class=\"AnswerText\" type=\"text\" "
+                                       "id=\"ConfirmEmail\" name=\"ConfirmEmail\" maxlength=200 "
+                                       "size=40>"),
+           .close = "</tr>"}));
     }
     form.Type("EmailType", args.sfEmailType, args.sfEmailTypeList, "   *",
               label("EmailType", "Email Type"), "WWW");
@@ -247,13 +220,12 @@ Variant address::BuildUserRows(BuildUserArgs& args, bool visitor) {
   bool show_telephone_rows = IntegerSetting("globalTeleUpd") == 1 || args.Override;
   if (!args.IsUpdate) show_telephone_rows = true;
   if (show_telephone_rows) {
-    form.Number(kTelephoneBit, "Telephone", "Telephone",
-                "Telephone:", "Tel STD/Number:", args.sfTelSTD, args.sfTelNo, args.sfTelExt,
-                args.sfTelephoneType, args.sfTelephoneTypeList, "TelephoneType", "Telephone Type");
-    form.Number(kFaxBit, "Fax", "Fax", "Fax:", "Fax STD/Number:", args.sfFaxSTD, args.sfFaxNo,
-                args.sfFaxExt, args.sfFaxType, args.sfFaxTypeList, "FaxType", "Fax Type");
+    form.Number(kTelephoneBit, false, args.sfTelSTD, args.sfTelNo, args.sfTelExt,
+                args.sfTelephoneType, args.sfTelephoneTypeList);
+    form.Number(kFaxBit, true, args.sfFaxSTD, args.sfFaxNo, args.sfFaxExt, args.sfFaxType,
+                args.sfFaxTypeList);
   }
-  return Variant(form.out());
+  return Variant(form.Take());
 }
 
 Variant address::BuildUser(BuildUserArgs& args) { return BuildUserRows(args, false); }

@@ -1,5 +1,6 @@
-// The shared row pieces that no builder of this folder emits yet: the telephone
-// table's extension label cell and its one-or-two number cells switch.
+// The shared row pieces seen on their own (the builders' golden outputs hold the
+// rest): the telephone table's extension label cell and its one-or-two number
+// cells switch.
 #include "forms/form_rows.h"
 
 #include <gtest/gtest.h>
