@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "contacts/locations_internal.h"
 #include "contacts/names_internal.h"
 #include "mervox/address.h"
 #include "mervox/db/unit_of_work.h"
@@ -14,6 +15,9 @@
 namespace mervox {
 namespace {
 
+using locations::AsNumber;
+using locations::InsertNumber;
+
 // "'text'" with quotes doubled, untrimmed; "null" for "".
 std::string Quoted(const std::string& value) {
   return value.empty() ? "null" : general::SqlLiteral(value);
@@ -22,8 +26,6 @@ std::string Quoted(const std::string& value) {
 std::string QuotedOr(const std::string& value, const std::string& fallback) {
   return Quoted(value.empty() ? fallback : value);
 }
-// A key or code in decimal when it is 1 or more, else "null".
-std::string KeyNumber(int32_t value) { return value >= 1 ? std::to_string(value) : "null"; }
 // 'Y' for exactly "Y", else otherwise.
 std::string Flag(const std::string& value, const char* otherwise = "null") {
   return value == "Y" ? "'Y'" : otherwise;
@@ -43,17 +45,12 @@ std::string Joined(const std::array<std::string, N>& values) {
   return out;
 }
 
-// The key an identity result names; False (a rejected insert) and Null give 0.
+// The key an identity result names; False (a rejected insert) and Null give 0
+// (locations::KeyOf raises 94 for Null).
 int32_t IdentityKey(const Variant& identity) {
   if (identity.IsNull() || identity.IsEmpty()) return 0;
   if (identity.type() == VarType::Boolean && !identity.AsBool()) return 0;
   return CLng(identity);
-}
-
-// A count of a single value: False (no row) is 0.
-double CountOf(const Variant& value) {
-  if (value.type() == VarType::Boolean && !value.AsBool()) return 0;
-  return CDbl(value);
 }
 
 // The titles that name a gender, matched whole and without regard to case.
@@ -109,11 +106,11 @@ int32_t address::AddIndividual(AddIndividualArgs& args) {
       "known_as, salutation, label_name, date_of_birth, gender, comments, previous_surname, "
       "overseas, exclude_direct_m, type, ni_number) VALUES (" +
       Joined(std::array<std::string, 17>{
-          KeyNumber(args.Status), Quoted(args.Title), Quoted(forenames), Quoted(initials),
+          InsertNumber(args.Status), Quoted(args.Title), Quoted(forenames), Quoted(initials),
           Quoted(args.Surname), Quoted(args.Honours), known_as, salutation, label,
           Quoted(args.DateOfBirth), Quoted(args.Gender), Quoted(args.Comments),
           Quoted(args.PreviousSurname), Quoted(args.Overseas), Quoted(args.ExlcudeDirectMailing),
-          KeyNumber(args.IndividualType), Quoted(args.NINumber)}) +
+          InsertNumber(args.IndividualType), Quoted(args.NINumber)}) +
       ")";
   const int32_t individual_ref = IdentityKey(general::ExecuteReturnIdentity(sql, ""));
   LastSql = sql;
@@ -132,15 +129,17 @@ int32_t address::AddContact(AddContactArgs& args) {
   AdoptConnectionString(args.connectionString);
   const std::string organisation = std::to_string(args.organisationRef);
   const std::string individual = std::to_string(args.individualRef);
-  if (CountOf(general::GetSqlValue(std::string(kCurrentContact) +
-                                       " main_contact = 'Y' AND organisation_ref = " + organisation,
-                                   "")) == 0 &&
+  if (AsNumber(
+          general::GetSqlValue(std::string(kCurrentContact) +
+                                   " main_contact = 'Y' AND organisation_ref = " + organisation,
+                               "")) == 0 &&
       !IsYes(args.MainContact)) {
     args.MainContact = "Y";
   }
-  if (CountOf(general::GetSqlValue(std::string(kCurrentContact) +
-                                       "main_organisation = 'Y' AND individual_ref = " + individual,
-                                   "")) == 0 &&
+  if (AsNumber(
+          general::GetSqlValue(std::string(kCurrentContact) +
+                                   "main_organisation = 'Y' AND individual_ref = " + individual,
+                               "")) == 0 &&
       !IsYes(args.MainOrganisation)) {
     args.MainOrganisation = "Y";
   }
@@ -169,10 +168,10 @@ int32_t address::AddContact(AddContactArgs& args) {
       "exclude_direct_m, rank) VALUES (" +
       Joined(std::array<std::string, 12>{
           organisation, individual, Quoted(args.JobTitle), Quoted(args.DisplayName),
-          KeyNumber(args.ContactStatus), KeyNumber(args.ContactType), DateValue(args.ValidFrom),
-          DateValue(args.ValidTo), IsYes(args.MainContact) ? "'Y'" : "null",
-          IsYes(args.MainOrganisation) ? "'Y'" : "null", Flag(args.ExcludeDirectM, "'N'"),
-          std::to_string(args.Rank)}) +
+          InsertNumber(args.ContactStatus), InsertNumber(args.ContactType),
+          DateValue(args.ValidFrom), DateValue(args.ValidTo),
+          IsYes(args.MainContact) ? "'Y'" : "null", IsYes(args.MainOrganisation) ? "'Y'" : "null",
+          Flag(args.ExcludeDirectM, "'N'"), std::to_string(args.Rank)}) +
       ") ";
   const int32_t contact_ref = IdentityKey(general::ExecuteReturnIdentity(sql, ""));
   LastSql = sql;
@@ -192,9 +191,9 @@ int32_t address::AddOrganisation(const std::string& CompanyName, const std::stri
       "INSERT INTO organisation (type, company_name, trading_as, label_name, overseas, "
       "head_office, comments, status, exclude_direct_m) VALUES (" +
       Joined(std::array<std::string, 9>{
-          KeyNumber(OrganisationType), Quoted(CompanyName), QuotedOr(TradingName, CompanyName),
+          InsertNumber(OrganisationType), Quoted(CompanyName), QuotedOr(TradingName, CompanyName),
           QuotedOr(labelname, CompanyName), Flag(Overseas), Flag(HeadOffice), Quoted(Comments),
-          KeyNumber(OrganisationStatus), Flag(ExcludeDirectM)}) +
+          InsertNumber(OrganisationStatus), Flag(ExcludeDirectM)}) +
       ") ";
   const int32_t organisation_ref = IdentityKey(general::ExecuteReturnIdentity(sql, ""));
   LastSql = sql;

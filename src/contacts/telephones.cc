@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "contacts/locations_internal.h"
 #include "mervox/address.h"
 #include "mervox/db/connection.h"
 #include "mervox/db/unit_of_work.h"
@@ -13,6 +14,8 @@
 
 namespace mervox {
 namespace {
+
+using locations::AsNumber;
 
 constexpr char kResetOrdinary[] =
     "UPDATE telephone SET main_number = 'N' WHERE type IN (SELECT lookup_ref FROM lookup INNER "
@@ -42,15 +45,9 @@ std::string Owner(int32_t individual_ref, int32_t organisation_ref) {
                              : "organisation_ref=" + std::to_string(organisation_ref);
 }
 
-// A single value as a number: False (no row) is 0.
-double NumberOf(const Variant& value) {
-  if (value.type() == VarType::Boolean && !value.AsBool()) return 0;
-  return CDbl(value);
-}
-
 // Whether the type is a fax type, asked as the count of its FAX lookup.
 bool FaxByCount(int32_t type) {
-  return NumberOf(general::GetSqlValue("SELECT count(lookup_ref) FROM lookup WHERE lookup_ref = " +
+  return AsNumber(general::GetSqlValue("SELECT count(lookup_ref) FROM lookup WHERE lookup_ref = " +
                                            std::to_string(type) + kFaxCondition,
                                        "")) != 0;
 }
@@ -58,7 +55,7 @@ bool FaxByCount(int32_t type) {
 // MainNumberRule for a number not made main by the caller: 'Y' when the owner
 // has no current main number of the class.
 std::string MainByCount(bool fax, const std::string& owner) {
-  return NumberOf(general::GetSqlValue((fax ? kCountFax : kCountOrdinary) + owner, "")) == 0
+  return AsNumber(general::GetSqlValue((fax ? kCountFax : kCountOrdinary) + owner, "")) == 0
              ? "'Y'"
              : "'N'";
 }
