@@ -269,7 +269,10 @@ class address : public Object {
   // In-out parameters are the non-const references, or the fields of the
   // argument struct that a writer names as written back. Each writer first
   // stores a non-empty connectionString in PageContext, then sends every
-  // statement on the context's connection string; no writer uses a transaction.
+  // statement on the context's connection string. Each is one unit of work
+  // (mervox/db/unit_of_work.h): its statements, with those of the writers it
+  // calls, run in one transaction, and a failure, trapped or not, leaves none
+  // of them written.
 
   // Address1, Town and County (upper-cased), trimmed; the non-blank ones joined
   // by ", ". With DebugMode a failure is written to LastError.
