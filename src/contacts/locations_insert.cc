@@ -120,6 +120,18 @@ int32_t InsertLink(address& self, const OwnerSql& sql, int32_t owner, int32_t lo
   return key;
 }
 
+// The insert of a contact's or an organisation's address: no error trap, a
+// rejected location noted in LastError with DebugMode.
+int32_t InsertWithoutTrap(address& self, const OwnerSql& sql, LocationArgs& args) {
+  db::UnitOfWork work;
+  int32_t result = 0;
+  std::string step;
+  bool stored = InsertLocation(self, sql, args, step, result);
+  work.Commit();
+  if (!stored && CurrentPageContext().DebugMode) self.LastError = RejectedText();
+  return work.committed() ? result : 0;
+}
+
 }  // namespace
 
 std::string address::DisplayAddressName(const std::string& Address1, const std::string& Town,
@@ -156,23 +168,11 @@ int32_t address::InsertIndividualAddress(LocationArgs& args) {
 }
 
 int32_t address::InsertContactAddress(LocationArgs& args) {
-  db::UnitOfWork work;
-  int32_t result = 0;
-  std::string step;
-  bool stored = InsertLocation(*this, SqlOf(Owner::kContact), args, step, result);
-  work.Commit();
-  if (!stored && CurrentPageContext().DebugMode) LastError = RejectedText();
-  return work.committed() ? result : 0;
+  return InsertWithoutTrap(*this, SqlOf(Owner::kContact), args);
 }
 
 int32_t address::InsertOrganisationAddress(LocationArgs& args) {
-  db::UnitOfWork work;
-  int32_t result = 0;
-  std::string step;
-  bool stored = InsertLocation(*this, SqlOf(Owner::kOrganisation), args, step, result);
-  work.Commit();
-  if (!stored && CurrentPageContext().DebugMode) LastError = RejectedText();
-  return work.committed() ? result : 0;
+  return InsertWithoutTrap(*this, SqlOf(Owner::kOrganisation), args);
 }
 
 int32_t address::CreateIndividualLinkAddress(int32_t individualRef, int32_t LocationRef,

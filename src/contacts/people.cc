@@ -61,6 +61,10 @@ constexpr std::array<std::string_view, 8> kFemaleTitles = {"MRS", "MISS",  "MADA
 constexpr char kCurrentContact[] =
     "SELECT count(*) AS cnt FROM contact WHERE (valid_from IS null OR valid_from < getDate()) AND "
     "(valid_to IS null OR valid_to >= getDate()) AND ";
+// Whether no current contact row meets condition (the text after kCurrentContact).
+bool NoCurrentContact(const std::string& condition) {
+  return AsNumber(general::GetSqlValue(kCurrentContact + condition, "")) == 0;
+}
 
 }  // namespace
 
@@ -129,17 +133,11 @@ int32_t address::AddContact(AddContactArgs& args) {
   AdoptConnectionString(args.connectionString);
   const std::string organisation = std::to_string(args.organisationRef);
   const std::string individual = std::to_string(args.individualRef);
-  if (AsNumber(
-          general::GetSqlValue(std::string(kCurrentContact) +
-                                   " main_contact = 'Y' AND organisation_ref = " + organisation,
-                               "")) == 0 &&
+  if (NoCurrentContact(" main_contact = 'Y' AND organisation_ref = " + organisation) &&
       !IsYes(args.MainContact)) {
     args.MainContact = "Y";
   }
-  if (AsNumber(
-          general::GetSqlValue(std::string(kCurrentContact) +
-                                   "main_organisation = 'Y' AND individual_ref = " + individual,
-                               "")) == 0 &&
+  if (NoCurrentContact("main_organisation = 'Y' AND individual_ref = " + individual) &&
       !IsYes(args.MainOrganisation)) {
     args.MainOrganisation = "Y";
   }
