@@ -1,0 +1,9 @@
+// mervox_sqlite.so: the functions of ours as a loadable SQLite extension, for
+// the SQLite ODBC driver's LoadExt attribute (see db/sqlite/extension.h). The
+// engine finds the entry point by the file's name.
+#include "db/sqlite/extension.h"
+
+extern "C" __attribute__((visibility("default"))) int sqlite3_mervoxsqlite_init(
+    sqlite3* db, char** error, const sqlite3_api_routines* api) {
+  return mervox::db::sqlite::LoadExtension(db, error, api);
+}
