@@ -1,12 +1,10 @@
-// Stored procedures of the embedded engine: rows of mervox_procedure(name,
-// params, body). params lists the parameter names in order ("@a,@b"); body is
-// T-SQL in the library's dialect using those names, ending in "RETURN expr"
-// when the procedure returns a value.
+// Stored procedures of the embedded engine: rows of mervox_procedure (see
+// procedure_text.h), the typed parameters bound by name.
 #include <optional>
 #include <string_view>
 
 #include "db/sqlite/dialect.h"
-#include "db/sqlite/sql_tokens.h"
+#include "db/sqlite/procedure_text.h"
 #include "db/sqlite/sqlite_backend.h"
 #include "db/sqlite/sqlite_error.h"
 #include "db/sqlite/statement_cache.h"
@@ -14,17 +12,6 @@
 
 namespace mervox::db::sqlite {
 namespace {
-
-std::vector<std::string> SplitNames(std::string_view list) {
-  std::vector<std::string> names;
-  while (!list.empty()) {
-    size_t comma = list.find(',');
-    std::string name = text::Trim(list.substr(0, comma));
-    if (!name.empty()) names.push_back(name);
-    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-  }
-  return names;
-}
 
 void Bind(sqlite3_stmt* stmt, int index, const Parameter& p) {
   const Variant& v = p.value;
@@ -62,20 +49,6 @@ void Bind(sqlite3_stmt* stmt, int index, const Parameter& p) {
   }
 }
 
-// "RETURN expr" -> expr (maybe empty); nullopt for other statements.
-std::optional<std::string> ReturnExpression(const std::string& statement) {
-  std::vector<Token> tokens = Tokenize(statement);
-  size_t offset = 0;
-  for (const Token& t : tokens) {
-    if (t.Significant()) {
-      if (!IsWord(t, "RETURN")) return std::nullopt;
-      return text::Trim(statement.substr(offset + t.text.size()));
-    }
-    offset += t.text.size();
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 ProcedureResult SqliteSession::CallProcedure(const std::string& name,
@@ -87,8 +60,7 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
   bool found = false;
   {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT params, body FROM mervox_procedure WHERE name = ?1",
-                                -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db_, kProcedureQuery, -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
       sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
       rc = sqlite3_step(stmt);
@@ -106,20 +78,11 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
     if (!found && rc != SQLITE_DONE && rc != SQLITE_ERROR) Fail(rc);  // busy, I/O, ...
   }
   if (!found) {
-    throw SqliteError(kDbErrStatement, "Could not find stored procedure '" + name + "'.",
-                      SQLITE_ERROR);
+    throw SqliteError(kDbErrStatement, MissingProcedureError(name), SQLITE_ERROR);
   }
-  std::vector<std::string> names = SplitNames(param_list);
-  if (params.size() > names.size()) {
-    throw SqliteError(kDbErrStatement,
-                      "Procedure or function " + name + " has too many arguments specified.",
-                      SQLITE_ERROR);
-  }
-  if (params.size() < names.size()) {
-    throw SqliteError(kDbErrStatement,
-                      "Procedure or function '" + name + "' expects parameter '" +
-                          names[params.size()] + "', which was not supplied.",
-                      SQLITE_ERROR);
+  std::vector<std::string> names = SplitParameterNames(param_list);
+  if (std::optional<std::string> error = ArgumentCountError(name, names, params.size())) {
+    throw SqliteError(kDbErrStatement, *error, SQLITE_ERROR);
   }
   Binder binder = [&](sqlite3_stmt* stmt) {
     for (int i = 1, n = sqlite3_bind_parameter_count(stmt); i <= n; ++i) {
@@ -127,10 +90,8 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
       size_t k = 0;
       while (k < names.size() && !(used && text::EqualsNoCase(names[k], used))) ++k;
       if (k == names.size()) {
-        throw SqliteError(
-            kDbErrStatement,
-            std::string("Must declare the scalar variable \"") + (used ? used : "?") + "\".",
-            SQLITE_ERROR);
+        throw SqliteError(kDbErrStatement, UndeclaredVariableError(used ? used : "?"),
+                          SQLITE_ERROR);
       }
       Bind(stmt, i, params[k]);
     }

@@ -11,6 +11,7 @@
 
 #include "db/sqlite/catalogue.h"
 #include "db/sqlite/dialect.h"
+#include "db/sqlite/procedure_text.h"
 #include "db/sqlite/sqlite_error.h"
 #include "db/sqlite/statement_cache.h"
 #include "db/sqlite/values.h"
@@ -372,10 +373,7 @@ void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const B
     (*binder)(stmt);
   } else if (sqlite3_bind_parameter_count(stmt) > 0) {
     const char* name = sqlite3_bind_parameter_name(stmt, 1);
-    throw SqliteError(
-        kDbErrStatement,
-        std::string("Must declare the scalar variable \"") + (name ? name : "?") + "\".",
-        SQLITE_ERROR);
+    throw SqliteError(kDbErrStatement, UndeclaredVariableError(name ? name : "?"), SQLITE_ERROR);
   }
   int columns = sqlite3_column_count(stmt);
   bool keep = keep_rows && columns > 0 && !out->has_columns;

@@ -7,45 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "db/declared_type.h"
+
 namespace mervox::db::sqlite {
 namespace {
-
-enum class Declared {
-  kNone,
-  kBoolean,
-  kInteger,
-  kLong,
-  kDate,
-  kCurrency,
-  kDouble,
-  kDecimal,
-  kText
-};
-
-Declared Classify(const char* decltype_text) {
-  if (!decltype_text) return Declared::kNone;
-  std::string t;
-  for (const char* p = decltype_text; *p && *p != '('; ++p) {
-    t += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  }
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  if (t == "BIT") return Declared::kBoolean;
-  if (t == "SMALLINT" || t == "TINYINT") return Declared::kInteger;
-  if (t == "INT" || t == "INTEGER" || t == "BIGINT") return Declared::kLong;
-  if (t == "DATETIME" || t == "DATE" || t == "SMALLDATETIME" || t == "DATETIME2") {
-    return Declared::kDate;
-  }
-  if (t == "MONEY" || t == "SMALLMONEY") return Declared::kCurrency;
-  if (t == "FLOAT" || t == "REAL" || t == "DOUBLE" || t == "DOUBLE PRECISION") {
-    return Declared::kDouble;
-  }
-  if (t == "NUMERIC" || t == "DECIMAL") return Declared::kDecimal;
-  if (t.find("CHAR") != std::string::npos || t.find("TEXT") != std::string::npos ||
-      t.find("CLOB") != std::string::npos) {
-    return Declared::kText;
-  }
-  return Declared::kNone;
-}
 
 Variant LongOrDouble(sqlite3_int64 v) {
   if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
@@ -136,24 +101,25 @@ bool ParseIsoDate(std::string_view s, DateParts* out) {
 Variant ColumnValue(sqlite3_stmt* stmt, int col) {
   int stored = sqlite3_column_type(stmt, col);
   if (stored == SQLITE_NULL) return Variant::Null();
-  Declared declared = Classify(sqlite3_column_decltype(stmt, col));
+  const char* decl = sqlite3_column_decltype(stmt, col);
+  DeclaredType declared = decl ? ClassifyDeclaredType(decl) : DeclaredType::kNone;
   bool is_int = stored == SQLITE_INTEGER, is_real = stored == SQLITE_FLOAT;
   switch (declared) {
-    case Declared::kNone:
+    case DeclaredType::kNone:
       break;
-    case Declared::kBoolean:
+    case DeclaredType::kBoolean:
       if (is_int) return Variant(sqlite3_column_int64(stmt, col) != 0);
       if (is_real) return Variant(sqlite3_column_double(stmt, col) != 0);
       break;
-    case Declared::kInteger:
+    case DeclaredType::kInteger:
       if (is_int) {
         sqlite3_int64 v = sqlite3_column_int64(stmt, col);
         if (v >= INT16_MIN && v <= INT16_MAX) return Variant(static_cast<int16_t>(v));
       }
       break;
-    case Declared::kLong:
+    case DeclaredType::kLong:
       break;  // as stored: Long, Double outside 32 bits
-    case Declared::kDate:
+    case DeclaredType::kDate:
       if (stored == SQLITE_TEXT) {
         DateParts p;
         if (ParseIsoDate(ColumnText(stmt, col), &p)) {
@@ -162,7 +128,7 @@ Variant ColumnValue(sqlite3_stmt* stmt, int col) {
         }
       }
       break;
-    case Declared::kCurrency: {
+    case DeclaredType::kCurrency: {
       constexpr double kLimit = 922337203685477.0;  // the range of Currency
       double v = is_int ? static_cast<double>(sqlite3_column_int64(stmt, col))
                         : sqlite3_column_double(stmt, col);
@@ -172,14 +138,14 @@ Variant ColumnValue(sqlite3_stmt* stmt, int col) {
       }
       break;
     }
-    case Declared::kDouble:
+    case DeclaredType::kDouble:
       if (is_int || is_real) return Variant(sqlite3_column_double(stmt, col));
       break;
-    case Declared::kDecimal:
+    case DeclaredType::kDecimal:
       if (is_int) return Variant(Decimal{std::to_string(sqlite3_column_int64(stmt, col))});
       if (is_real) return Variant(Decimal{ShortestText(sqlite3_column_double(stmt, col))});
       break;
-    case Declared::kText:
+    case DeclaredType::kText:
       return Variant(ColumnText(stmt, col));
   }
   return StoredValue(stmt, col);
