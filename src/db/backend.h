@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mervox/db/connection.h"
@@ -34,6 +35,10 @@ class Backend {
   virtual void RollbackWrite() noexcept = 0;
   // Whether a transaction is open.
   virtual bool InTransaction() const = 0;
+
+  // Which engine answers, for diagnostics: the backend's name, the engine and
+  // its version, and for ODBC the driver. Never the connection string.
+  virtual std::string Describe() const = 0;
 };
 
 // What a connection string asks for.
@@ -45,6 +50,9 @@ struct ConnectionTarget {
 // Parses "Key=Value;..." (keys in any case, values optionally in braces with
 // "}}" for a literal brace, blanks around '=' and ';' ignored).
 ConnectionTarget ParseConnectionString(const std::string& connection_string);
+// Every key and value of a connection string, in order (read as above).
+std::vector<std::pair<std::string, std::string>> ConnectionAttributes(
+    const std::string& connection_string);
 
 // Opens the backend that the connection string names (not blank).
 std::unique_ptr<Backend> OpenBackend(const std::string& connection_string);
@@ -56,7 +64,8 @@ std::unique_ptr<Backend> JoinUnitOfWork(const std::string& connection_string);
 // Opens the embedded engine on an existing file, with an idle session of this
 // thread's pool for the same path when there is one; raises DbError otherwise.
 std::unique_ptr<Backend> OpenSqliteBackend(const std::string& path);
-// Opens an ODBC session; raises DbError while this build has no ODBC backend.
+// Opens an ODBC session through the driver manager, with an idle session of
+// this thread's pool for the same string when there is one; raises DbError.
 std::unique_ptr<Backend> OpenOdbcBackend(const std::string& connection_string);
 
 }  // namespace mervox::db

@@ -38,6 +38,20 @@ class TapRecord {
   std::string adapted_;
 };
 
+std::vector<std::string>& ThreadBackendsUsed() {
+  thread_local std::vector<std::string> used;
+  return used;
+}
+
+void NoteBackendUsed(std::string description) {
+  std::vector<std::string>& used = ThreadBackendsUsed();
+  for (const std::string& d : used) {
+    if (d == description) return;
+  }
+  if (used.size() >= 16) used.erase(used.begin());
+  used.push_back(std::move(description));
+}
+
 [[noreturn]] void NotOpen() {
   throw DbError(kDbErrClosed,
                 "The connection cannot be used to perform this operation. It is either closed or "
@@ -81,6 +95,15 @@ void Connection::Open(const std::string& connection_string) {
   }
   backend_ = JoinUnitOfWork(connection_string);
   if (!backend_) backend_ = OpenBackend(connection_string);
+  NoteBackendUsed(backend_->Describe());
+}
+
+std::string Connection::Describe() const { return backend_ ? backend_->Describe() : ""; }
+
+std::vector<std::string> TakeBackendsUsed() {
+  std::vector<std::string> used;
+  used.swap(ThreadBackendsUsed());
+  return used;
 }
 
 std::unique_ptr<Backend> OpenBackend(const std::string& connection_string) {

@@ -15,9 +15,9 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
-ConnectionTarget ParseConnectionString(const std::string& connection_string) {
-  ConnectionTarget target;
-  bool have_driver = false, have_database = false;
+std::vector<std::pair<std::string, std::string>> ConnectionAttributes(
+    const std::string& connection_string) {
+  std::vector<std::pair<std::string, std::string>> attributes;
   std::string_view rest = connection_string;
   while (!rest.empty()) {
     // Key up to '=' (a pair without '=' is ignored, as the driver manager does).
@@ -52,6 +52,15 @@ ConnectionTarget ParseConnectionString(const std::string& connection_string) {
       value = std::string(TrimBlanks(rest.substr(0, semi)));
       rest.remove_prefix(semi == std::string_view::npos ? rest.size() : semi + 1);
     }
+    attributes.emplace_back(std::string(key), std::move(value));
+  }
+  return attributes;
+}
+
+ConnectionTarget ParseConnectionString(const std::string& connection_string) {
+  ConnectionTarget target;
+  bool have_driver = false, have_database = false;
+  for (const auto& [key, value] : ConnectionAttributes(connection_string)) {
     // The first occurrence of a key counts.
     if (text::EqualsNoCase(key, "Driver") && !have_driver) {
       have_driver = true;

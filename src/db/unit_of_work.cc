@@ -92,6 +92,9 @@ class JoinedSession : public Backend {
   void CommitWrite() override {}
   void RollbackWrite() noexcept override {}
   bool InTransaction() const override { return unit_->session && unit_->session->InTransaction(); }
+  std::string Describe() const override {
+    return unit_->session ? unit_->session->Describe() : std::string();
+  }
 
  private:
   Backend& Session() {

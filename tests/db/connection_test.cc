@@ -16,6 +16,12 @@ using mervox::testing::AutomationErrorNumber;
 using mervox::testing::DbTest;
 using mervox::testing::TempDatabase;
 
+// The embedded engine's own texts and codes (ODBC drivers word them their way).
+class EmbeddedTest : public DbTest {
+ protected:
+  EmbeddedTest() : DbTest(BackendKind::kSqlite) {}
+};
+
 TEST(ConnectionString, Parses) {
   struct {
     const char* text;
@@ -64,8 +70,8 @@ TEST(ConnectionOpen, FailuresNeverNameTheConnectionString) {
     Connection().Open(cases[2]);
     ADD_FAILURE() << "no error";
   } catch (const DbError& e) {
-    EXPECT_NE(e.description().find("ODBC backend is not available"), std::string::npos);
-    EXPECT_EQ(e.backend(), "odbc");
+    EXPECT_EQ(e.backend(), "odbc");  // the driver manager found no such driver
+    EXPECT_EQ(e.sqlstate().size(), 5u);
   }
   std::string description;
   // A page that never set a connection string hears that, not a word about ODBC.
@@ -125,7 +131,7 @@ TEST_F(DbTest, MoneyAndUnreadableDates) {
   EXPECT_EQ(rs.Field(3), Variant(false));
 }
 
-TEST_F(DbTest, FailingStatementMidBatch) {
+TEST_F(EmbeddedTest, FailingStatementMidBatch) {
   Connection c = db_.Open();
   try {
     c.Execute(
@@ -146,7 +152,7 @@ TEST_F(DbTest, FailingStatementMidBatch) {
   EXPECT_EQ(rs.Field(0), Variant("First"));  // the first stayed done
 }
 
-TEST_F(DbTest, ConstraintErrorsCarryTheExtendedCode) {
+TEST_F(EmbeddedTest, ConstraintErrorsCarryTheExtendedCode) {
   Connection c = db_.Open();
   try {
     c.Execute("INSERT INTO lookup (lookup_ref, lookup_type_ref) VALUES (44, 2)");

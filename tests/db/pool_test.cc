@@ -42,10 +42,11 @@ int OpenDescriptors(const std::string& path) {
   return n;
 }
 
-// Each test starts with an empty pool on its thread.
+// Each test starts with an empty pool on its thread (the embedded engine's;
+// the ODBC pool has tests of its own).
 class PoolTest : public DbTest {
  protected:
-  PoolTest() { sqlite::CloseIdleSessions(); }
+  PoolTest() : DbTest(BackendKind::kSqlite) { sqlite::CloseIdleSessions(); }
 };
 
 TEST_F(PoolTest, ClosedSessionServesTheNextOpen) {

@@ -21,6 +21,8 @@ using mervox::testing::SiteTest;
 
 class UnitOfWorkTest : public SiteTest {
  protected:
+  explicit UnitOfWorkTest(BackendKind backend = testing::TestBackend())
+      : SiteTest(/*with_demo_data=*/false, backend) {}
   // What a connection outside this thread's unit sees.
   std::string Committed(const std::string& sql) {
     return std::async(std::launch::async, [&] { return Value(sql); }).get();
@@ -126,7 +128,13 @@ TEST_F(UnitOfWorkTest, GetdateIsReadOnceForTheWholeUnit) {
   EXPECT_EQ(Value("SELECT max(at) FROM stamps"), "2024-03-06 00:00:01.000");
 }
 
-TEST_F(UnitOfWorkTest, OneDatabaseJoinsHoweverItsStringIsSpelt) {
+// Spellings of one embedded database (an ODBC string joins when it is the same).
+class EmbeddedUnitOfWorkTest : public UnitOfWorkTest {
+ protected:
+  EmbeddedUnitOfWorkTest() : UnitOfWorkTest(BackendKind::kSqlite) {}
+};
+
+TEST_F(EmbeddedUnitOfWorkTest, OneDatabaseJoinsHoweverItsStringIsSpelt) {
   testing::TempDatabase elsewhere(/*with_demo_data=*/false);
   {
     UnitOfWork work;

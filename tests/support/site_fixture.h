@@ -35,7 +35,8 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class SiteTest : public ::testing::Test {
  protected:
-  explicit SiteTest(bool with_demo_data = false) : db_(with_demo_data) {}
+  explicit SiteTest(bool with_demo_data = false, db::BackendKind backend = TestBackend())
+      : db_(with_demo_data, backend) {}
   void SetUp() override;
   void TearDown() override;
 
@@ -73,7 +74,8 @@ class SiteTest : public ::testing::Test {
 // SiteTest on the demo data set.
 class DbTest : public SiteTest {
  protected:
-  DbTest() : SiteTest(/*with_demo_data=*/true) {}
+  explicit DbTest(db::BackendKind backend = TestBackend())
+      : SiteTest(/*with_demo_data=*/true, backend) {}
 };
 
 }  // namespace mervox::testing

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/odbc_drivers.h"
+
 namespace mervox::testing {
 
 db::BackendKind TestBackend() {
@@ -14,11 +16,16 @@ db::BackendKind TestBackend() {
   throw std::runtime_error(std::string("MERVOX_TEST_BACKEND names no backend: ") + name);
 }
 
-TestDatabase::TestDatabase(bool with_demo_data) {
-  if (TestBackend() != db::BackendKind::kSqlite) {
-    throw std::runtime_error("this build has no test database for the ODBC backend");
-  }
-  embedded_ = std::make_unique<TempDatabase>(with_demo_data);
+TestDatabase::TestDatabase(bool with_demo_data, db::BackendKind backend)
+    : backend_(backend), file_(std::make_unique<TempDatabase>(with_demo_data)) {
+  connection_string_ = backend == db::BackendKind::kOdbc ? SqliteOdbcConnectionString(file_->path())
+                                                         : file_->connection_string();
+}
+
+db::Connection TestDatabase::Open() const {
+  db::Connection c;
+  c.Open(connection_string_);
+  return c;
 }
 
 }  // namespace mervox::testing

@@ -2,9 +2,10 @@
 // and a fresh database of it for each test, so that one test runs unchanged on
 // every backend. The environment variable MERVOX_TEST_BACKEND names the engine:
 // "sqlite" (the default: the embedded engine, a copy of the schema built from
-// schema/) is the only one this build has; any other name fails the test that
-// asks for a database, saying so. SiteTest (site_fixture.h) holds a
-// TestDatabase; tests of the embedded engine itself may use TempDatabase.
+// schema/) or "odbc" (the same file reached through the ODBC backend and the
+// SQLite ODBC driver, see odbc_drivers.h); a test may also ask for one. SiteTest
+// (site_fixture.h) holds a TestDatabase; tests of the embedded engine itself
+// may use TempDatabase.
 #pragma once
 
 #include <memory>
@@ -20,22 +21,25 @@ db::BackendKind TestBackend();
 
 class TestDatabase {
  public:
-  // A fresh database of the test backend; raises when it cannot be made.
-  explicit TestDatabase(bool with_demo_data = true);
+  // A fresh database of backend; raises when it cannot be made.
+  explicit TestDatabase(bool with_demo_data = true, db::BackendKind backend = TestBackend());
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
 
-  std::string connection_string() const { return embedded_->connection_string(); }
+  db::BackendKind backend() const { return backend_; }
+  std::string connection_string() const { return connection_string_; }
   // An open connection to the database.
-  db::Connection Open() const { return embedded_->Open(); }
+  db::Connection Open() const;
 
-  // The embedded database's file and a folder the test may also use (the
-  // embedded backend only).
-  const std::string& path() const { return embedded_->path(); }
-  const std::string& dir() const { return embedded_->dir(); }
+  // The database's file (for ODBC too: the SQLite file the driver opens) and
+  // a folder the test may also use.
+  const std::string& path() const { return file_->path(); }
+  const std::string& dir() const { return file_->dir(); }
 
  private:
-  std::unique_ptr<TempDatabase> embedded_;
+  db::BackendKind backend_;
+  std::unique_ptr<TempDatabase> file_;
+  std::string connection_string_;
 };
 
 }  // namespace mervox::testing

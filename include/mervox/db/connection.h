@@ -2,10 +2,13 @@
 // over a backend chosen by the connection string. "Driver=SQLite3;Database=PATH"
 // (driver name in any case, braces allowed) opens the embedded engine, which
 // adapts the T-SQL text the library sends through the dialect layer; any other
-// string is meant for ODBC. Errors are DbError (db_error.h): an AutomationError
-// carrying the backend's name, code and message, never the connection string. A Connection and its
-// recordsets belong to one thread. Closed embedded sessions are kept per thread
-// and database file and reused by the next Open, reset so nothing carries over.
+// string goes to the ODBC driver manager, which asks the data source's DBMS:
+// SQL Server gets the text as it stands, an SQLite database the embedded
+// dialect. Errors are DbError (db_error.h): an AutomationError carrying the
+// backend's name, code and message, never the connection string. A
+// Connection and its recordsets belong to one thread. Closed sessions are kept
+// per thread and database (the embedded file, the ODBC string) and reused by
+// the next Open, reset so nothing carries over.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +80,10 @@ class Connection {
   void Open(const std::string& connection_string);
   void Close();
   bool IsOpen() const;
+  // Which engine answers ("sqlite: embedded engine 3.40.1", "odbc: driver
+  // libtdsodbc.so 1.3.17 on Microsoft SQL Server 16.00 (T-SQL)"); "" when not
+  // open. Never the connection string.
+  std::string Describe() const;
 
   // Runs a statement or a batch (statements separated by ";" or line breaks).
   // Statements run in order; the first failing one raises and the ones before
@@ -105,6 +112,12 @@ void TapStart();  // begin recording on this thread (clears)
 void TapStop();
 const std::vector<TapEntry>& TapEntries();  // recorded since TapStart
 void TapClear();
+
+// --- what answered ------------------------------------------------------
+// The engines that this thread's connections were opened on since the last
+// call, as Connection::Describe gives them, each once, oldest first (at most
+// the 16 latest). For diagnostics, such as `mervox --verbose`.
+std::vector<std::string> TakeBackendsUsed();
 
 // --- embedded database ----------------------------------------------------
 // Creates a new embedded database at path from the built-in schema (tables,

@@ -1,14 +1,242 @@
-// The ODBC backend (SQL Server through unixODBC). Not part of this build yet:
-// opening reports that clearly, without echoing the connection string.
-#include "db/backend.h"
+#include "db/odbc/odbc_backend.h"
 
-namespace mervox::db {
+#include <sqlext.h>
 
-std::unique_ptr<Backend> OpenOdbcBackend(const std::string& /*connection_string*/) {
-  throw DbError(kDbErrOpen,
-                "The ODBC backend is not available in this build; only the embedded database "
-                "(Driver=SQLite3) can be opened.",
-                BackendKind::kOdbc, 0);
+#include <cstring>
+#include <optional>
+
+#include "db/odbc/odbc_statement.h"
+#include "db/odbc/sql_text.h"
+#include "db/sqlite/dialect.h"
+#include "db/sqlite/extension.h"
+#include "db/sqlite/procedure_text.h"
+#include "db/sqlite/sqlite_backend.h"
+#include "db/sqlite/statement_cache.h"
+#include "mervox/env.h"
+#include "mervox/text.h"
+
+namespace mervox::db::odbc {
+namespace {
+
+std::string Info(SQLHDBC dbc, SQLUSMALLINT what) {
+  char buf[256] = {0};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfo(dbc, what, buf, sizeof buf, &length))) return "";
+  return text::MakeValidUtf8(buf);
 }
 
-}  // namespace mervox::db
+bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
+  return text::InStr(text::UCase(haystack), text::UCase(needle)) > 0;
+}
+
+// The SQL of the DBMS a driver reports, when the library can speak it.
+std::optional<Dialect> DialectOf(const std::string& dbms) {
+  if (text::EqualsNoCase(dbms, "SQLite")) return Dialect::kSqlite;
+  for (std::string_view tsql : {"SQL Server", "Adaptive Server", "Sybase"}) {
+    if (ContainsNoCase(dbms, tsql)) return Dialect::kTsql;
+  }
+  return std::nullopt;
+}
+
+// The engine reads a statement only up to a NUL, so a text holding one would
+// run in part: refused before anything runs.
+void RefuseNul(std::string_view sql) {
+  if (sql.find('\0') != std::string_view::npos) {
+    throw OdbcError(kDbErrStatement, "The statement holds a NUL character; nothing of it was run.");
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<OdbcSession> OdbcSession::Open(const std::string& connection_string) {
+  std::unique_ptr<OdbcSession> s(new OdbcSession());
+  s->redactor_ = Redactor(connection_string);
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &s->env_))) {
+    s->env_ = SQL_NULL_HENV;
+    throw OdbcError(kDbErrOpen, "The ODBC driver manager could not be started.");
+  }
+  SQLSetEnvAttr(s->env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, s->env_, &s->dbc_))) {
+    s->dbc_ = SQL_NULL_HDBC;
+    throw DiagnosticError(kDbErrOpen, SQL_HANDLE_ENV, s->env_, s->redactor_,
+                          "The ODBC connection could not be opened: ");
+  }
+  SQLSetConnectAttr(s->dbc_, SQL_ATTR_LOGIN_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(kLoginTimeoutSeconds)), 0);
+
+  sqlite::TakeLoadedHooks();  // none of another connect may count for this one
+  // The completed string the driver hands back holds the password too: it is
+  // asked for into a buffer that is wiped at once.
+  std::string completed(2048, '\0');
+  SQLSMALLINT completed_length = 0;
+  SQLRETURN rc = SQLDriverConnect(
+      s->dbc_, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection_string.c_str())),
+      static_cast<SQLSMALLINT>(connection_string.size()),
+      reinterpret_cast<SQLCHAR*>(completed.data()), static_cast<SQLSMALLINT>(completed.size()),
+      &completed_length, SQL_DRIVER_NOPROMPT);
+  std::memset(completed.data(), 0, completed.size());
+  sqlite::SessionHooks* hooks = sqlite::TakeLoadedHooks();
+  if (!SQL_SUCCEEDED(rc))
+    s->FailConnection(kDbErrOpen, "The ODBC connection could not be opened: ");
+  s->connected_ = true;
+
+  std::string dbms = Info(s->dbc_, SQL_DBMS_NAME);
+  std::string driver = Info(s->dbc_, SQL_DRIVER_NAME);
+  s->description_ = "odbc: driver " + driver + " " + Info(s->dbc_, SQL_DRIVER_VER) + " on " + dbms +
+                    " " + Info(s->dbc_, SQL_DBMS_VER);
+  std::optional<Dialect> dialect = DialectOf(dbms);
+  if (!dialect) {
+    throw OdbcError(kDbErrOpen, s->redactor_.Apply("The ODBC data source is a \"" + dbms +
+                                                   "\" database; the classes speak the SQL of "
+                                                   "SQL Server, or of SQLite through its driver."));
+  }
+  s->dialect_ = *dialect;
+  s->description_ += s->dialect_ == Dialect::kSqlite ? " (SQLite dialect)" : " (T-SQL)";
+  if (s->dialect_ == Dialect::kSqlite) {
+    if (!hooks) {
+      throw OdbcError(kDbErrOpen,
+                      "The ODBC data source is an SQLite database without the "
+                      "functions of ours: add LoadExt=" +
+                          sqlite::ExtensionModulePath() +
+                          " to its connection string or data source.");
+    }
+    s->hooks_ = hooks;
+    // WAL mode as on the embedded engine (it stays with the file; a database
+    // that cannot switch keeps its mode). How long a statement waits for a
+    // lock is the driver's Timeout attribute.
+    hooks->ExecInternal("PRAGMA journal_mode=WAL");
+    hooks->ClearTaint();  // the driver's own setup, the same for every connection
+  }
+  return s;
+}
+
+OdbcSession::~OdbcSession() {
+  if (connected_) {
+    RollbackWrite();
+    SQLDisconnect(dbc_);  // frees the hooks with the driver's connection
+  }
+  hooks_ = nullptr;
+  if (dbc_ != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+  if (env_ != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+}
+
+void OdbcSession::FailConnection(int32_t number, std::string_view context) {
+  throw DiagnosticError(number, SQL_HANDLE_DBC, dbc_, redactor_, context);
+}
+
+void OdbcSession::CheckEngine(int rc) {
+  if (rc == SQLITE_OK) return;
+  sqlite3* db = hooks_->db();
+  int code = sqlite3_extended_errcode(db);
+  throw OdbcError(kDbErrStatement, redactor_.Apply(sqlite::ErrorText(code, sqlite3_errmsg(db), db)),
+                  code);
+}
+
+std::string OdbcSession::Describe() const { return description_; }
+
+void OdbcSession::SetAutocommit(bool on) {
+  SQLRETURN rc = SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(
+                                       on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+                                   SQL_IS_UINTEGER);
+  if (!SQL_SUCCEEDED(rc)) FailConnection(kDbErrStatement, "");
+  manual_commit_ = !on;
+}
+
+void OdbcSession::BeginWrite() {
+  SetAutocommit(false);
+  if (dialect_ != Dialect::kSqlite) return;
+  // The driver begins a deferred transaction at its next statement; a write
+  // that changes nothing takes the write lock now, as BEGIN IMMEDIATE does.
+  try {
+    Statement st(dbc_, dialect_, redactor_);
+    st.ExecDirect("DELETE FROM mervox_procedure WHERE 0 = 1");
+  } catch (...) {
+    RollbackWrite();
+    throw;
+  }
+  hooks_->batch().now = CurrentClock().Now();
+}
+
+void OdbcSession::CommitWrite() {
+  if (hooks_) hooks_->batch().now.reset();
+  if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT))) {
+    DbError error = DiagnosticError(kDbErrStatement, SQL_HANDLE_DBC, dbc_, redactor_);
+    RollbackWrite();
+    throw error;
+  }
+  SetAutocommit(true);
+}
+
+void OdbcSession::RollbackWrite() noexcept {
+  if (hooks_) hooks_->batch().now.reset();
+  if (manual_commit_) {
+    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)),
+                      SQL_IS_UINTEGER);
+    manual_commit_ = false;
+  }
+  // A transaction the driver does not know of (a batch's own BEGIN).
+  if (hooks_ && !sqlite3_get_autocommit(hooks_->db())) hooks_->ExecInternal("ROLLBACK");
+}
+
+bool OdbcSession::InTransaction() const {
+  if (hooks_) return !sqlite3_get_autocommit(hooks_->db());
+  return manual_commit_;
+}
+
+bool OdbcSession::ResetForReuse() {
+  if (tainted_ || (hooks_ && hooks_->tainted())) return false;
+  RollbackWrite();
+  if (manual_commit_ || (hooks_ && !sqlite3_get_autocommit(hooks_->db()))) return false;
+  if (hooks_) hooks_->Reset();
+  return true;
+}
+
+bool OdbcSession::Alive() const {
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  if (!SQL_SUCCEEDED(
+          SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, sizeof dead, nullptr))) {
+    return true;  // a driver that cannot tell: the next statement will
+  }
+  return dead != SQL_CD_TRUE;
+}
+
+Recordset OdbcSession::Execute(const std::string& sql, std::string* adapted) {
+  RefuseNul(sql);
+  if (dialect_ == Dialect::kSqlite) return ExecuteSqlite(sql, adapted);
+  if (LeavesSessionState(sql)) tainted_ = true;
+  Statement st(dbc_, dialect_, redactor_);
+  st.ExecDirect(sql);
+  ResultRows rows = st.ReadAllResults(/*first_only=*/true);
+  if (!rows.has_columns) return Recordset();
+  return Recordset(std::move(rows.names), std::move(rows.rows));
+}
+
+Recordset OdbcSession::ExecuteSqlite(const std::string& sql, std::string* adapted) {
+  hooks_->batch().identity.reset();
+  std::shared_ptr<const sqlite::CachedBatch> cached = sqlite::AdaptCached(sql);
+  const sqlite::AdaptedBatch& batch = cached->batch;
+  *adapted = cached->joined;
+  if (!batch.refused.empty()) throw OdbcError(kDbErrStatement, batch.refused);
+  if (batch.uses_catalogue) CheckEngine(hooks_->EnsureCatalogue());
+  Recordset first;
+  bool have_first = false;
+  for (const std::string& statement : batch.statements) {
+    PositionalStatement positional = ToPositional(statement, {});
+    if (positional.error) throw OdbcError(kDbErrStatement, *positional.error);
+    Statement st(dbc_, dialect_, redactor_);
+    hooks_->BeginStatement();
+    st.ExecDirect(statement);
+    hooks_->EndStatement();
+    ResultRows rows = st.ReadAllResults(/*first_only=*/true);
+    if (!have_first && rows.has_columns) {
+      first = Recordset(std::move(rows.names), std::move(rows.rows));
+      have_first = true;
+    }
+  }
+  return first;
+}
+
+}  // namespace mervox::db::odbc

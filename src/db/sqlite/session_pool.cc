@@ -92,6 +92,7 @@ class PooledSession : public Backend {
   void CommitWrite() override { session_->CommitWrite(); }
   void RollbackWrite() noexcept override { session_->RollbackWrite(); }
   bool InTransaction() const override { return session_->InTransaction(); }
+  std::string Describe() const override { return session_->Describe(); }
 
  private:
   std::string path_;

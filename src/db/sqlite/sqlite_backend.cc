@@ -309,6 +309,10 @@ bool SqliteSession::HasIdentity(const std::string& table) {
   return identity;
 }
 
+std::string SqliteSession::Describe() const {
+  return std::string("sqlite (embedded engine ") + sqlite3_libversion() + ")";
+}
+
 void SqliteSession::EnsureCatalogue() {
   if (catalogue_ready_) return;
   InternalScope internal(&internal_);

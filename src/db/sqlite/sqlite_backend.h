@@ -45,6 +45,7 @@ class SqliteSession : public Backend {
   void CommitWrite() override;
   void RollbackWrite() noexcept override;
   bool InTransaction() const override;
+  std::string Describe() const override;
 
   // Brings the session back to the state of a freshly opened one for its next
   // user: rolls back an open transaction and forgets per-batch state (its

@@ -1,0 +1,85 @@
+// The ODBC backend: one connection through the unixODBC driver manager. The
+// connection string goes to the driver manager unchanged; the data source's
+// DBMS (SQLGetInfo SQL_DBMS_NAME) picks the dialect:
+// - SQL Server (or another T-SQL server) gets the library's statements as they
+//   stand, batches and all, and procedures as {? = call name(?, ...)};
+// - SQLite (through the SQLite ODBC driver, with our extension loaded, see
+//   db/sqlite/extension.h) gets what the embedded engine gets: the dialect,
+//   the functions of ours, procedures from table mervox_procedure, the same
+//   5 second busy timeout and WAL mode;
+// - any other DBMS is refused at the open.
+// A unit of work is autocommit off and SQLEndTran. Belongs to one thread.
+// Sessions are reused through the thread's pool (session_pool.h).
+#pragma once
+
+#include <sql.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/backend.h"
+#include "db/odbc/odbc_error.h"
+#include "db/odbc/odbc_values.h"
+#include "db/sqlite/session_hooks.h"
+
+namespace mervox::db::odbc {
+
+// How long opening a connection may take, as ADO's default.
+constexpr int kLoginTimeoutSeconds = 15;
+
+class OdbcSession : public Backend {
+ public:
+  // Connects; raises DbError (kDbErrOpen) with the driver's SQLSTATE and
+  // messages, never the connection string, user or password.
+  static std::unique_ptr<OdbcSession> Open(const std::string& connection_string);
+  ~OdbcSession() override;
+  OdbcSession(const OdbcSession&) = delete;
+  OdbcSession& operator=(const OdbcSession&) = delete;
+
+  Recordset Execute(const std::string& sql, std::string* adapted) override;
+  ProcedureResult CallProcedure(const std::string& name, const std::vector<Parameter>& params,
+                                std::string* adapted) override;
+  // Autocommit off; on SQLite the write lock is taken at once, waiting up to
+  // the busy timeout, and getdate() is fixed for the unit.
+  void BeginWrite() override;
+  // SQLEndTran commit, then autocommit on; a refused commit rolls back and raises.
+  void CommitWrite() override;
+  void RollbackWrite() noexcept override;
+  bool InTransaction() const override;
+  std::string Describe() const override;
+
+  Dialect dialect() const { return dialect_; }
+
+  // Brings the session back to the state of a new one for its next user:
+  // rolls back an open transaction, autocommit on, per-batch state forgotten.
+  // False when that cannot be vouched for (a statement changed session
+  // settings, temp objects or the transaction on its own, or the rollback
+  // failed); such a session must be closed, not reused.
+  bool ResetForReuse();
+  // Whether the driver still holds the connection (a server may drop it).
+  bool Alive() const;
+
+ private:
+  OdbcSession() = default;
+  [[noreturn]] void FailConnection(int32_t number, std::string_view context);
+  void SetAutocommit(bool on);
+  Recordset ExecuteSqlite(const std::string& sql, std::string* adapted);
+  ProcedureResult CallSqliteProcedure(const std::string& name, const std::vector<Parameter>& params,
+                                      std::string* adapted);
+  ProcedureResult CallTsqlProcedure(const std::string& name, const std::vector<Parameter>& params);
+  // Raises DbError for a failure of the SQLite engine that the hooks report.
+  void CheckEngine(int rc);
+
+  SQLHENV env_ = SQL_NULL_HENV;
+  SQLHDBC dbc_ = SQL_NULL_HDBC;
+  bool connected_ = false;
+  Redactor redactor_;
+  Dialect dialect_ = Dialect::kTsql;
+  sqlite::SessionHooks* hooks_ = nullptr;  // SQLite: owned by the driver's connection
+  bool manual_commit_ = false;             // autocommit is off: a unit's transaction
+  bool tainted_ = false;                   // a T-SQL batch changed session state
+  std::string description_;
+};
+
+}  // namespace mervox::db::odbc

@@ -1,0 +1,53 @@
+// The DbError of the ODBC backend: backend "odbc", the driver's native error
+// code and SQLSTATE of the first diagnostic record, and the messages of all
+// records. Every text passes a Redactor first, so that no error shows the
+// connection string or what it names: user, password, server, database.
+#pragma once
+
+#include <sql.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mervox/db/db_error.h"
+
+namespace mervox::db::odbc {
+
+// Hides the values of a connection string in texts: those of the keys that
+// name a user, a password, a server or a database, and the whole string.
+// Matching ignores case; a value shorter than four characters is hidden only
+// where it stands apart from letters and digits. Immutable, thread-safe.
+class Redactor {
+ public:
+  Redactor() = default;
+  explicit Redactor(const std::string& connection_string);
+
+  // text with every hidden value replaced by "***".
+  std::string Apply(std::string text) const;
+
+ private:
+  std::vector<std::string> hidden_;  // longest first
+};
+
+// One diagnostic record of a handle.
+struct Diagnostic {
+  std::string sqlstate;
+  int native = 0;
+  std::string message;
+};
+std::vector<Diagnostic> Diagnostics(SQLSMALLINT handle_type, SQLHANDLE handle);
+
+// A DbError of this backend.
+DbError OdbcError(int32_t number, std::string description, int native = 0,
+                  std::string sqlstate = "");
+
+// The DbError of a failed call on handle: number, the SQLSTATE and native code
+// of its first diagnostic, the messages of all (distinct ones, joined by "; ")
+// after context, all redacted. A handle without diagnostics gives "the driver
+// reported no detail".
+DbError DiagnosticError(int32_t number, SQLSMALLINT handle_type, SQLHANDLE handle,
+                        const Redactor& redactor, std::string_view context = "");
+
+}  // namespace mervox::db::odbc

@@ -1,0 +1,79 @@
+#include "db/odbc/odbc_statement.h"
+
+#include <sqlext.h>
+#include <sqlite3.h>
+
+namespace mervox::db::odbc {
+
+Statement::Statement(SQLHDBC dbc, Dialect dialect, const Redactor& redactor)
+    : dialect_(dialect), redactor_(redactor) {
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_))) {
+    stmt_ = SQL_NULL_HSTMT;
+    throw DiagnosticError(kDbErrStatement, SQL_HANDLE_DBC, dbc, redactor,
+                          "The driver could not prepare a statement: ");
+  }
+}
+
+Statement::~Statement() {
+  if (stmt_ != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+}
+
+void Statement::Fail() {
+  DbError error = DiagnosticError(kDbErrStatement, SQL_HANDLE_STMT, stmt_, redactor_);
+  // SQLite's busy past the timeout, said as clearly as the embedded engine says it.
+  if (dialect_ == Dialect::kSqlite && (error.engine_code() & 0xFF) == SQLITE_BUSY) {
+    throw OdbcError(kDbErrStatement,
+                    "The database is busy: another connection kept it locked for longer than the "
+                    "data source's Timeout (" +
+                        error.description() + ").",
+                    error.engine_code(), error.sqlstate());
+  }
+  throw error;
+}
+
+void Statement::ExecDirect(const std::string& sql) {
+  SQLRETURN rc = SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                               static_cast<SQLINTEGER>(sql.size()));
+  if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) Fail();
+}
+
+ResultRows Statement::ReadResult(bool keep) {
+  ResultRows out;
+  std::vector<Column> columns = DescribeColumns(stmt_, redactor_);
+  if (columns.empty()) return out;
+  out.has_columns = true;
+  if (!keep) return out;
+  for (const Column& c : columns) out.names.push_back(c.name);
+  for (;;) {
+    SQLRETURN rc = SQLFetch(stmt_);
+    if (rc == SQL_NO_DATA) break;
+    if (!SQL_SUCCEEDED(rc)) Fail();
+    std::vector<Variant> row;
+    row.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+      row.push_back(
+          ReadValue(stmt_, static_cast<SQLUSMALLINT>(i + 1), columns[i], dialect_, redactor_));
+    }
+    out.rows.push_back(std::move(row));
+  }
+  return out;
+}
+
+bool Statement::NextResult() {
+  SQLRETURN rc = SQLMoreResults(stmt_);
+  if (rc == SQL_NO_DATA) return false;
+  if (!SQL_SUCCEEDED(rc)) Fail();
+  return true;
+}
+
+ResultRows Statement::ReadAllResults(bool first_only) {
+  ResultRows kept;
+  do {
+    bool want = !first_only || !kept.has_columns;
+    ResultRows result = ReadResult(want);
+    if (result.has_columns && want) kept = std::move(result);
+  } while (NextResult());
+  return kept;
+}
+
+}  // namespace mervox::db::odbc

@@ -1,0 +1,53 @@
+// One ODBC statement handle of a session: runs a text, walks its results and
+// reads their rows. Raises DbError (redacted) for anything the driver refuses.
+// Belongs to the session's thread; freed with the object.
+#pragma once
+
+#include <sql.h>
+
+#include <string>
+#include <vector>
+
+#include "db/odbc/odbc_error.h"
+#include "db/odbc/odbc_values.h"
+
+namespace mervox::db::odbc {
+
+// The rows of one result.
+struct ResultRows {
+  bool has_columns = false;
+  std::vector<std::string> names;
+  std::vector<std::vector<Variant>> rows;
+};
+
+class Statement {
+ public:
+  Statement(SQLHDBC dbc, Dialect dialect, const Redactor& redactor);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  SQLHSTMT handle() const { return stmt_; }
+
+  // Runs sql with the parameters bound so far. A statement that touched no
+  // rows is no failure.
+  void ExecDirect(const std::string& sql);
+  // Whether the current result has columns; then reads its rows when keep.
+  ResultRows ReadResult(bool keep);
+  // Moves to the next result of a batch; false when there is none. Raises
+  // when the statement that gives the next result failed.
+  bool NextResult();
+
+  // Every result in order: the first one with columns (first_only) or the
+  // last one with columns.
+  ResultRows ReadAllResults(bool first_only);
+
+  [[noreturn]] void Fail();
+
+ private:
+  SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+  Dialect dialect_;
+  const Redactor& redactor_;
+};
+
+}  // namespace mervox::db::odbc
