@@ -428,7 +428,8 @@ bool ReadLine(std::istream& in, size_t max_bytes, std::string& line, bool& too_l
 
 }  // namespace
 
-int RunHost(std::istream& in, std::ostream& out, size_t max_line_bytes) {
+int RunHost(std::istream& in, std::ostream& out, size_t max_line_bytes,
+            const std::function<void()>& after_each) {
   Session session;
   std::string line;
   bool too_long = false;
@@ -446,6 +447,7 @@ int RunHost(std::istream& in, std::ostream& out, size_t max_line_bytes) {
     }
     out << answer << '\n' << std::flush;
     if (!out) return 1;
+    if (after_each) after_each();
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 // answer. A session is used by one thread. See README.md "Host protocol".
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -62,8 +63,10 @@ class Session {
 };
 
 // Reads request lines from in until it ends, writing one answer line each to out
-// (a line longer than max_line_bytes gets an error answer). Returns 0, or 1 when
-// out could not be written.
-int RunHost(std::istream& in, std::ostream& out, size_t max_line_bytes = kMaxLineBytes);
+// (a line longer than max_line_bytes gets an error answer), and calling
+// after_each (when given) after each answer. Returns 0, or 1 when out could
+// not be written.
+int RunHost(std::istream& in, std::ostream& out, size_t max_line_bytes = kMaxLineBytes,
+            const std::function<void()>& after_each = nullptr);
 
 }  // namespace mervox::host

@@ -36,12 +36,15 @@ std::string ModuleOf(const std::string& target) {
 
 }  // namespace
 
-int RunCallCommand(const std::vector<std::string>& args) {
+int RunCallCommand(std::vector<std::string> args) {
+  const bool verbose = TakeVerboseFlag(args);
   const std::string target_member = args.empty() ? "" : text::MakeValidUtf8(args.front());
   size_t dot = target_member.rfind('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == target_member.size()) {
-    std::fputs("usage: mervox call PROGID.MEMBER [ARG...]  or  CLASS.MEMBER  or  MODULE.MEMBER\n",
-               stderr);
+    std::fputs(
+        "usage: mervox call [--verbose] PROGID.MEMBER [ARG...]  or  CLASS.MEMBER  or  "
+        "MODULE.MEMBER\n",
+        stderr);
     return 2;
   }
   const std::string target = target_member.substr(0, dot);
@@ -63,7 +66,14 @@ int RunCallCommand(const std::vector<std::string>& args) {
                                                    : target);
       callable = &automation::Resolve(object.get(), member, automation::InvokeKind::kMethod);
     }
-    Variant result = automation::Call(*callable, object.get(), values);
+    Variant result;
+    try {
+      result = automation::Call(*callable, object.get(), values);
+    } catch (...) {
+      if (verbose) ReportBackendsUsed();
+      throw;
+    }
+    if (verbose) ReportBackendsUsed();
     std::string out = LineText(result) + "\n";
     for (size_t i = 0; i < values.size() && i < callable->params.size(); ++i) {
       if (callable->params[i].by_ref) out += LineText(values[i]) + "\n";

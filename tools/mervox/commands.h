@@ -7,8 +7,13 @@
 
 namespace mervox::tool {
 
-int RunHostCommand(const std::vector<std::string>& args);
-int RunCallCommand(const std::vector<std::string>& args);
+int RunHostCommand(std::vector<std::string> args);
+// Removes a leading "--verbose" from args; true when it was there.
+bool TakeVerboseFlag(std::vector<std::string>& args);
+// Writes "mervox: database: DESCRIPTION" to stderr for each engine that the
+// connections of this thread were opened on since the last call.
+void ReportBackendsUsed();
+int RunCallCommand(std::vector<std::string> args);
 int RunInitDbCommand(const std::vector<std::string>& args);
 int RunDescribeCommand(const std::vector<std::string>& args);
 

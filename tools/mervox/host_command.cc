@@ -10,13 +10,28 @@
 
 namespace mervox::tool {
 
-int RunHostCommand(const std::vector<std::string>& args) {
+bool TakeVerboseFlag(std::vector<std::string>& args) {
+  if (args.empty() || args.front() != "--verbose") return false;
+  args.erase(args.begin());
+  return true;
+}
+
+void ReportBackendsUsed() {
+  for (const std::string& used : db::TakeBackendsUsed()) {
+    std::fprintf(stderr, "mervox: database: %s\n", used.c_str());
+  }
+  std::fflush(stderr);
+}
+
+int RunHostCommand(std::vector<std::string> args) {
+  bool verbose = TakeVerboseFlag(args);
   if (!args.empty()) {
-    std::fputs("usage: mervox host   (requests on stdin)\n", stderr);
+    std::fputs("usage: mervox host [--verbose]   (requests on stdin)\n", stderr);
     return 2;
   }
   std::ios::sync_with_stdio(false);
-  return host::RunHost(std::cin, std::cout);
+  return host::RunHost(std::cin, std::cout, host::kMaxLineBytes,
+                       verbose ? ReportBackendsUsed : std::function<void()>());
 }
 
 int RunInitDbCommand(const std::vector<std::string>& args) {

@@ -80,9 +80,9 @@ class Connection {
   void Open(const std::string& connection_string);
   void Close();
   bool IsOpen() const;
-  // Which engine answers ("sqlite: embedded engine 3.40.1", "odbc: driver
-  // libtdsodbc.so 1.3.17 on Microsoft SQL Server 16.00 (T-SQL)"); "" when not
-  // open. Never the connection string.
+  // Which engine answers ("sqlite (embedded engine 3.40.1)", "odbc (driver
+  // libtdsodbc.so 1.3.17, Microsoft SQL Server 16.00.1000, T-SQL)"); "" when
+  // not open. Never the connection string.
   std::string Describe() const;
 
   // Runs a statement or a batch (statements separated by ";" or line breaks).

@@ -82,7 +82,7 @@ std::unique_ptr<OdbcSession> OdbcSession::Open(const std::string& connection_str
 
   std::string dbms = Info(s->dbc_, SQL_DBMS_NAME);
   std::string driver = Info(s->dbc_, SQL_DRIVER_NAME);
-  s->description_ = "odbc: driver " + driver + " " + Info(s->dbc_, SQL_DRIVER_VER) + " on " + dbms +
+  s->description_ = "odbc (driver " + driver + " " + Info(s->dbc_, SQL_DRIVER_VER) + ", " + dbms +
                     " " + Info(s->dbc_, SQL_DBMS_VER);
   std::optional<Dialect> dialect = DialectOf(dbms);
   if (!dialect) {
@@ -91,7 +91,7 @@ std::unique_ptr<OdbcSession> OdbcSession::Open(const std::string& connection_str
                                                    "SQL Server, or of SQLite through its driver."));
   }
   s->dialect_ = *dialect;
-  s->description_ += s->dialect_ == Dialect::kSqlite ? " (SQLite dialect)" : " (T-SQL)";
+  s->description_ += s->dialect_ == Dialect::kSqlite ? ", SQLite dialect)" : ", T-SQL)";
   if (s->dialect_ == Dialect::kSqlite) {
     if (!hooks) {
       throw OdbcError(kDbErrOpen,
