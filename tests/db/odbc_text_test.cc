@@ -1,0 +1,74 @@
+// What the ODBC backend reads in texts: the values an error must hide, the
+// T-SQL batches after which a session is not reused, and named parameters as
+// ODBC markers.
+#include <gtest/gtest.h>
+
+#include "db/odbc/odbc_error.h"
+#include "db/odbc/sql_text.h"
+
+namespace mervox::db::odbc {
+namespace {
+
+TEST(OdbcRedactor, HidesWhatTheConnectionStringNames) {
+  const Redactor r(
+      "Driver={SQL Server};Server=db01.example.org;uid=web;PWD={pa;ss}}x};Database=Site");
+  struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"Login failed for user 'web'.", "Login failed for user '***'."},
+      {"Login failed for user 'WEB'.", "Login failed for user '***'."},
+      {"password pa;ss}x refused", "password *** refused"},
+      {"cannot reach DB01.EXAMPLE.ORG on site", "cannot reach *** on ***"},
+      // A value shorter than four characters only where it stands apart.
+      {"web server webmaster", "*** server webmaster"},
+      {"Driver={SQL Server};Server=db01.example.org;uid=web;PWD={pa;ss}}x};Database=Site", "***"},
+      {"nothing of it here", "nothing of it here"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(r.Apply(c.text), c.shown) << c.text;
+  EXPECT_EQ(Redactor("").Apply("as it was"), "as it was");
+}
+
+TEST(OdbcSessionState, BatchesThatOutliveThemselves) {
+  struct {
+    const char* batch;
+    bool leaves_state;
+  } cases[] = {
+      {"SET NOCOUNT ON\r\nSELECT 1", false},
+      {"UPDATE t SET a = 1, b = 2 WHERE c = 3", false},
+      {"UPDATE t SET t.a = 1", false},
+      {"DECLARE @x INT\nSET @x = 5\nSELECT @x", false},
+      {"SELECT 'SET DATEFORMAT dmy', [#x] FROM t -- USE other", false},
+      {"SET DATEFORMAT dmy\nSELECT 1", true},
+      {"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", true},
+      {"SET IDENTITY_INSERT t ON", true},
+      {"USE other", true},
+      {"CREATE TABLE #work (a INT)", true},
+      {"SELECT * INTO #copy FROM t", true},
+      {"BEGIN TRAN\nUPDATE t SET a = 1", true},
+      {"BEGIN TRANSACTION", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeavesSessionState(c.batch), c.leaves_state) << c.batch;
+}
+
+TEST(OdbcParameters, NamedParametersBecomeMarkersInOrder) {
+  PositionalStatement p =
+      ToPositional("SELECT a FROM t WHERE b = @B AND c = '@b' AND d = @a OR e = @b", {"@a", "@b"});
+  EXPECT_FALSE(p.error);
+  EXPECT_EQ(p.text, "SELECT a FROM t WHERE b = ? AND c = '@b' AND d = ? OR e = ?");
+  EXPECT_EQ(p.order, (std::vector<size_t>{1, 0, 1}));
+  struct {
+    const char* statement;
+    const char* error;
+  } undeclared[] = {
+      {"SELECT @ref", "Must declare the scalar variable \"@ref\"."},
+      {"SELECT ?", "Must declare the scalar variable \"?\"."},
+      {"SELECT :ref", "Must declare the scalar variable \":ref\"."},
+  };
+  for (const auto& c : undeclared) {
+    EXPECT_EQ(ToPositional(c.statement, {}).error.value_or(""), c.error) << c.statement;
+  }
+}
+
+}  // namespace
+}  // namespace mervox::db::odbc
