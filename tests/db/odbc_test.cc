@@ -33,7 +33,6 @@ struct RefusedCase {
   std::string connection_string;
   std::string says;  // what the description must hold
 };
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 // Every text a page, a log or a host script could see of a failed open.
 std::vector<std::string> WhatAFailedOpenShows(const std::string& connection_string,

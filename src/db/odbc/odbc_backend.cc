@@ -1,5 +1,6 @@
 #include "db/odbc/odbc_backend.h"
 
+#include <dlfcn.h>
 #include <sqlext.h>
 
 #include <cstring>
@@ -46,9 +47,24 @@ void RefuseNul(std::string_view sql) {
   }
 }
 
+// The SQLite ODBC driver loads the driver manager's configuration library
+// itself to read a data source, and unloads it again after the connect, which
+// drops that library's cached configuration without freeing it. Held loaded
+// for the life of the process, the cache stays in use instead.
+void KeepConfigurationLibraryLoaded() {
+  static const bool done = [] {
+    for (const char* name : {"libodbcinst.so.2", "libodbcinst.so"}) {
+      if (dlopen(name, RTLD_LAZY | RTLD_NODELETE)) return true;
+    }
+    return false;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 std::unique_ptr<OdbcSession> OdbcSession::Open(const std::string& connection_string) {
+  KeepConfigurationLibraryLoaded();
   std::unique_ptr<OdbcSession> s(new OdbcSession());
   s->redactor_ = Redactor(connection_string);
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &s->env_))) {
