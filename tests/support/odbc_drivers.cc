@@ -14,6 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Config {
+  ~Config() {
+    std::error_code ignored;
+    if (!dir.empty()) fs::remove_all(dir, ignored);
+  }
+
   std::mutex mutex;
   std::string dir;
   std::map<std::string, std::string> sources;  // name -> database file
