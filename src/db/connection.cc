@@ -44,6 +44,7 @@ std::vector<std::string>& ThreadBackendsUsed() {
 }
 
 void NoteBackendUsed(std::string description) {
+  if (description.empty()) return;
   std::vector<std::string>& used = ThreadBackendsUsed();
   for (const std::string& d : used) {
     if (d == description) return;

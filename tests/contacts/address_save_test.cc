@@ -470,8 +470,9 @@ TEST_F(SaveTest, ContactEditWhoseUpdateIsRefusedIsNotSaved) {
   f.Town = "York";
   f.OverrideAction = 1;
   EXPECT_EQ(Save(a_, f), 0);
-  EXPECT_EQ(a_.LastError.rfind(std::to_string(db::kDbErrStatement) + ": ", 0), 0u) << a_.LastError;
-  EXPECT_NE(a_.LastError.find("CHECK constraint failed"), std::string::npos) << a_.LastError;
+  EXPECT_EQ(
+      a_.LastError.rfind(std::to_string(db::kDbErrStatement) + ": CHECK constraint failed", 0), 0u)
+      << a_.LastError;
   EXPECT_TRUE(a_.LastError.ends_with(
       "<br>Description: The address could not be saved<br>Source: mervox170100<br>Step: 3"))
       << a_.LastError;

@@ -116,6 +116,8 @@ TEST(OdbcValues, ReadBackTheSameThroughBothBackends) {
       "CREATE TABLE kinds (k INTEGER PRIMARY KEY, flag BIT, txt VARCHAR(8000), at DATETIME, "
       "big BIGINT, memo TEXT)");
   const std::string long_text(8000, 'x');
+  std::string memo;  // longer than one piece the driver hands over
+  for (int i = 0; memo.size() < 20000; ++i) memo += std::to_string(i) + "é,";
   for (const std::string& writer : through) {
     Connection c;
     c.Open(writer);
@@ -123,10 +125,9 @@ TEST(OdbcValues, ReadBackTheSameThroughBothBackends) {
     c.Execute(
         "INSERT INTO kinds (flag, txt, at, big, memo) VALUES (0, '', '2024-03-05 10:30:00', "
         "9223372036854775807, '" +
-        long_text + "')");
-    c.Execute(
-        "INSERT INTO kinds (flag, txt, at, big, memo) VALUES (1, 'Ünïcødé € ''q''', "
-        "'1999-12-31 23:59:59.250', -1099511627776, 'a\r\nb')");
+        memo + "')");
+    c.Execute("INSERT INTO kinds (flag, txt, at, big, memo) VALUES (1, '" + long_text +
+              "', '1999-12-31 23:59:59.250', -1099511627776, 'Ünïcødé € ''q''\r\nb')");
   }
   std::vector<Recordset> reads;
   for (const std::string& reader : through) {
@@ -151,14 +152,14 @@ TEST(OdbcValues, ReadBackTheSameThroughBothBackends) {
         EXPECT_EQ(r.Field("txt"), Variant(""));
         EXPECT_EQ(r.Field("at"), Variant(MakeDate(2024, 3, 5, 10, 30, 0)));
         EXPECT_EQ(r.Field("big"), Variant(9223372036854775807.0));
-        EXPECT_EQ(r.Field("memo"), Variant(long_text));
+        EXPECT_EQ(r.Field("memo"), Variant(memo));
         break;
       case 2:
         EXPECT_EQ(r.Field("flag"), Variant(true));
-        EXPECT_EQ(r.Field("txt"), Variant("Ünïcødé € 'q'"));
+        EXPECT_EQ(r.Field("txt"), Variant(long_text));
         EXPECT_EQ(r.Field("at"), Variant(MakeDate(1999, 12, 31, 23, 59, 59, 250)));
         EXPECT_EQ(r.Field("big"), Variant(-1099511627776.0));
-        EXPECT_EQ(r.Field("memo"), Variant("a\r\nb"));
+        EXPECT_EQ(r.Field("memo"), Variant("Ünïcødé € 'q'\r\nb"));
         break;
     }
     reads[0].MoveNext();
@@ -167,7 +168,7 @@ TEST(OdbcValues, ReadBackTheSameThroughBothBackends) {
 }
 
 // The second statement fails: the first stays done, the third never runs,
-// and the error is the engine's, on either backend.
+// and the error is the engine's, in its own words, on either backend.
 TEST(OdbcBatch, SecondStatementFailsAsOnTheEmbeddedEngine) {
   for (BackendKind backend : {BackendKind::kSqlite, BackendKind::kOdbc}) {
     SCOPED_TRACE(BackendName(backend));
@@ -181,8 +182,7 @@ TEST(OdbcBatch, SecondStatementFailsAsOnTheEmbeddedEngine) {
       ADD_FAILURE() << "the batch should fail";
     } catch (const DbError& e) {
       EXPECT_EQ(e.number(), kDbErrStatement);
-      EXPECT_NE(e.description().find("near \"FROM\": syntax error"), std::string::npos)
-          << e.description();
+      EXPECT_EQ(e.description(), "near \"FROM\": syntax error");
       EXPECT_EQ(e.backend(), BackendName(backend));
       EXPECT_EQ(e.engine_code() & 0xFF, 1);  // SQLITE_ERROR
       EXPECT_EQ(e.sqlstate(), backend == BackendKind::kOdbc ? "HY000" : "");

@@ -81,16 +81,10 @@ std::unique_ptr<OdbcSession> OdbcSession::Open(const std::string& connection_str
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(kLoginTimeoutSeconds)), 0);
 
   sqlite::TakeLoadedHooks();  // none of another connect may count for this one
-  // The completed string the driver hands back holds the password too: it is
-  // asked for into a buffer that is wiped at once.
-  std::string completed(2048, '\0');
-  SQLSMALLINT completed_length = 0;
+  // No completed string is asked back: it would hold the password too.
   SQLRETURN rc = SQLDriverConnect(
       s->dbc_, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection_string.c_str())),
-      static_cast<SQLSMALLINT>(connection_string.size()),
-      reinterpret_cast<SQLCHAR*>(completed.data()), static_cast<SQLSMALLINT>(completed.size()),
-      &completed_length, SQL_DRIVER_NOPROMPT);
-  std::memset(completed.data(), 0, completed.size());
+      static_cast<SQLSMALLINT>(connection_string.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   sqlite::SessionHooks* hooks = sqlite::TakeLoadedHooks();
   if (!SQL_SUCCEEDED(rc))
     s->FailConnection(kDbErrOpen, "The ODBC connection could not be opened: ");

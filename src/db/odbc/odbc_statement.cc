@@ -3,7 +3,21 @@
 #include <sqlext.h>
 #include <sqlite3.h>
 
+#include <string_view>
+
 namespace mervox::db::odbc {
+namespace {
+
+// The SQLite driver words an engine error "[SQLite]message (code)"; the
+// engine's own words are what the embedded backend reports.
+std::string EngineWords(const std::string& message, int code) {
+  constexpr std::string_view kTag = "[SQLite]";
+  const std::string suffix = " (" + std::to_string(code) + ")";
+  if (message.rfind(kTag, 0) != 0 || !message.ends_with(suffix)) return message;
+  return message.substr(kTag.size(), message.size() - kTag.size() - suffix.size());
+}
+
+}  // namespace
 
 Statement::Statement(SQLHDBC dbc, Dialect dialect, const Redactor& redactor)
     : dialect_(dialect), redactor_(redactor) {
@@ -20,15 +34,16 @@ Statement::~Statement() {
 
 void Statement::Fail() {
   DbError error = DiagnosticError(kDbErrStatement, SQL_HANDLE_STMT, stmt_, redactor_);
-  // SQLite's busy past the timeout, said as clearly as the embedded engine says it.
-  if (dialect_ == Dialect::kSqlite && (error.engine_code() & 0xFF) == SQLITE_BUSY) {
-    throw OdbcError(kDbErrStatement,
-                    "The database is busy: another connection kept it locked for longer than the "
-                    "data source's Timeout (" +
-                        error.description() + ").",
-                    error.engine_code(), error.sqlstate());
+  if (dialect_ != Dialect::kSqlite) throw error;
+  std::string words = EngineWords(error.description(), error.engine_code());
+  // Busy past the timeout, said as clearly as the embedded engine says it.
+  if ((error.engine_code() & 0xFF) == SQLITE_BUSY) {
+    words =
+        "The database is busy: another connection kept it locked for longer than the data "
+        "source's Timeout (" +
+        words + ").";
   }
-  throw error;
+  throw OdbcError(kDbErrStatement, std::move(words), error.engine_code(), error.sqlstate());
 }
 
 void Statement::ExecDirect(const std::string& sql) {
