@@ -37,6 +37,12 @@ result_to_file() {
                                          '\$.result.value'));" >/dev/null
 }
 
+# The check of the genuine post passes and the one of the tampered post fails.
+result_to_file user-post-check "$scratch/check.txt"
+result_to_file user-tampered-check "$scratch/tampered.txt"
+[[ $(cat "$scratch/check.txt") == 1 && $(cat "$scratch/tampered.txt") == 0 ]] ||
+  { echo "forms-pages: IsValid passed the tampered post or refused the genuine one" >&2; exit 1; }
+
 # page FILE TITLE INTRO ID... [-- ID...]: the page around the rows of the
 # given answers; answers after "--" (whole tables of their own) follow the table.
 page() {

@@ -80,7 +80,9 @@ TEST_P(ExampleThroughOdbc, AnswersAsTheEmbeddedEngine) {
   RunScript(odbc_script, &odbc_run);
   ASSERT_EQ(embedded_run.result.exit_code, 0) << embedded_run.result.err;
   ASSERT_EQ(odbc_run.result.exit_code, 0) << odbc_run.result.err;
-  EXPECT_EQ(odbc_run.result.out.find("\"ok\":false"), std::string::npos) << odbc_run.result.out;
+  // A script may show a refusal on purpose (its own test checks which): here
+  // both engines must answer alike, and through ODBC the script must work.
+  EXPECT_NE(odbc_run.result.out.find("\"ok\":true"), std::string::npos) << odbc_run.result.out;
   EXPECT_EQ(odbc_run.result.out, embedded_run.result.out);
   EXPECT_EQ(Contents(odbc_run.dir.File("demo.db")), Contents(embedded_run.dir.File("demo.db")));
 }
