@@ -161,6 +161,10 @@ void OdbcSession::BeginWrite() {
   try {
     Statement st(dbc_, dialect_, redactor_);
     st.ExecDirect("DELETE FROM mervox_procedure WHERE 0 = 1");
+    // After the engine itself ended a transaction (a trigger's RAISE(ROLLBACK))
+    // the driver still believes one is open and begins none: the unit's later
+    // statements would each commit at once. Begin it on the engine directly.
+    if (sqlite3_get_autocommit(hooks_->db())) CheckEngine(hooks_->ExecInternal("BEGIN IMMEDIATE"));
   } catch (...) {
     RollbackWrite();
     throw;
@@ -174,6 +178,16 @@ void OdbcSession::CommitWrite() {
     DbError error = DiagnosticError(kDbErrStatement, SQL_HANDLE_DBC, dbc_, redactor_);
     RollbackWrite();
     throw error;
+  }
+  // A transaction the driver does not know of (begun above) ends here.
+  if (hooks_ && !sqlite3_get_autocommit(hooks_->db())) {
+    const int rc = hooks_->ExecInternal("COMMIT");
+    try {
+      CheckEngine(rc);
+    } catch (...) {
+      RollbackWrite();
+      throw;
+    }
   }
   SetAutocommit(true);
 }
