@@ -2,6 +2,8 @@
 // the connections joining it hold.
 #include "mervox/db/unit_of_work.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <utility>
 
@@ -10,12 +12,17 @@
 namespace mervox::db {
 namespace {
 
-// Which database a connection string names: the embedded file, or for ODBC the
-// string itself, so that two spellings of one embedded database meet.
+// Which database a connection string names: the embedded file (by its device
+// and inode, so that every path to one file meets; by the path when it cannot
+// be read), or for ODBC the string itself.
 std::string DatabaseKey(const std::string& connection_string) {
   ConnectionTarget target = ParseConnectionString(connection_string);
-  if (target.backend == BackendKind::kSqlite) return "sqlite:" + target.database;
-  return "odbc:" + connection_string;
+  if (target.backend != BackendKind::kSqlite) return "odbc:" + connection_string;
+  struct stat st;
+  if (!target.database.empty() && stat(target.database.c_str(), &st) == 0) {
+    return "sqlite-file:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  }
+  return "sqlite:" + target.database;
 }
 
 }  // namespace

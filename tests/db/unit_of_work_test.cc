@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
@@ -136,11 +137,22 @@ class EmbeddedUnitOfWorkTest : public UnitOfWorkTest {
 
 TEST_F(EmbeddedUnitOfWorkTest, OneDatabaseJoinsHoweverItsStringIsSpelt) {
   testing::TempDatabase elsewhere(/*with_demo_data=*/false);
+  // The same file through another path and through a link to it.
+  namespace fs = std::filesystem;
+  const fs::path file(db_.path());
+  const std::string dotted = (file.parent_path() / "." / file.filename()).string();
+  const std::string linked = db_.dir() + "/linked.db";
+  fs::create_symlink(file, linked);
   {
     UnitOfWork work;
     Write("A");
     general::ExecuteSql("INSERT INTO location (town) VALUES ('B')",
                         "driver = {sqlite3}; DATABASE=" + db_.path());
+    general::ExecuteSql("INSERT INTO location (town) VALUES ('B')",
+                        "Driver=SQLite3;Database=" + dotted);
+    general::ExecuteSql("INSERT INTO location (town) VALUES ('B')",
+                        "Driver=SQLite3;Database=" + linked);
+    EXPECT_FALSE(UnitOfWork::ActiveFailed());
     // Another database is outside the unit: its write commits on its own.
     general::ExecuteSql("INSERT INTO location (town) VALUES ('C')", elsewhere.connection_string());
     UnitOfWork::FailActive();
