@@ -229,7 +229,8 @@ TEST_F(EngineTest, StatementsHoldingANulAreRefused) {
   for (const std::string& sql :
        {"UPDATE location SET town = 'X' WHERE location_ref = 45\0 OR 1 = 1"s,
         "UPDATE location SET town = 'X' WHERE location_ref = 45;\0"s,
-        "UPDATE location SET town = 'X' WHERE location_ref = 45 -- note\0"s, "\0"s}) {
+        "UPDATE location SET town = 'X' WHERE location_ref = 45 -- note\0"s,
+        "UPDATE location SET town = 'X\0' WHERE location_ref = 45"s, "\0"s}) {
     std::string description;
     EXPECT_EQ(testing::AutomationErrorNumber([&] { c_.Execute(sql); }, &description),
               kDbErrStatement);

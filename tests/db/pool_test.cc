@@ -7,6 +7,8 @@
 
 #include "db/sqlite/session_pool.h"
 #include "mervox/db/connection.h"
+#include "mervox/db/unit_of_work.h"
+#include "mervox/general.h"
 #include "support/site_fixture.h"
 
 namespace mervox::db {
@@ -111,6 +113,33 @@ TEST_F(PoolTest, OpenTransactionIsRolledBack) {
   Connection other = db_.Open();
   other.Execute("UPDATE location SET town = 'Written' WHERE location_ref = 45");
   EXPECT_EQ(c.Execute(kTown).Field(0), Variant("Written"));
+}
+
+// The session of a unit that was rolled back serves the next open as a new
+// one: no transaction or lock, getdate() reads the clock again, no identity.
+TEST_F(PoolTest, ARolledBackUnitLeavesNothingInItsSession) {
+  {
+    UnitOfWork work;
+    general::ExecuteSql("INSERT INTO location (town) VALUES ('Unsaved')", "");
+    EXPECT_EQ(general::GetSqlText("SELECT getdate()", ""), "2024-03-05 10:30:00.000");
+    UnitOfWork::FailActive();
+    EXPECT_FALSE(work.Commit());
+  }
+  clock_.Set(MakeDate(2024, 3, 6, 8, 0));
+  PoolWatch watch;
+  Connection c = db_.Open();
+  ASSERT_EQ(watch.reused(), 1);
+  Recordset rs = c.Execute("SELECT getdate(), SCOPE_IDENTITY(), last_insert_rowid()");
+  EXPECT_EQ(rs.Field(0), Variant("2024-03-06 08:00:00.000"));
+  EXPECT_TRUE(rs.Field(1).IsNull());
+  EXPECT_EQ(CLng(rs.Field(2)), 0);
+  EXPECT_EQ(c.Execute("SELECT count(*) FROM location WHERE town = 'Unsaved'").Field(0),
+            Variant(int32_t{0}));
+  // No lock is left: another session writes at once.
+  Connection other = db_.Open();
+  other.Execute("INSERT INTO location (town) VALUES ('Saved')");
+  EXPECT_EQ(c.Execute("SELECT count(*) FROM location WHERE town = 'Saved'").Field(0),
+            Variant(int32_t{1}));
 }
 
 TEST_F(PoolTest, ReplacedFileIsNotServedByAStaleSession) {

@@ -162,6 +162,20 @@ TEST_F(EmbeddedUnitOfWorkTest, OneDatabaseJoinsHoweverItsStringIsSpelt) {
   EXPECT_EQ(elsewhere.Open().Execute("SELECT town FROM location").Field(0), Variant("C"));
 }
 
+// A connection the thread opened before the unit began stays outside it: it
+// reads what is committed, and sees the unit's writes once the unit commits.
+TEST_F(UnitOfWorkTest, AConnectionOpenedBeforeTheUnitStaysOutsideIt) {
+  Connection before = db_.Open();
+  auto count = [&] { return CStr(before.Execute("SELECT count(*) FROM location").Field(0)); };
+  {
+    UnitOfWork work;
+    Write("A");
+    EXPECT_EQ(count(), "0");
+    EXPECT_TRUE(work.Commit());
+  }
+  EXPECT_EQ(count(), "1");
+}
+
 // Two writers wait for each other instead of failing half-way.
 TEST_F(UnitOfWorkTest, AWriterWaitsForAnother) {
   std::promise<void> holding;
