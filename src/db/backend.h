@@ -41,6 +41,10 @@ class Backend {
   virtual std::string Describe() const = 0;
 };
 
+// ADO's error 3709 for a statement on a connection that is closed (or whose
+// unit of work has ended).
+[[noreturn]] void RaiseClosed();
+
 // What a connection string asks for.
 struct ConnectionTarget {
   BackendKind backend = BackendKind::kOdbc;  // kSqlite for Driver=SQLite3

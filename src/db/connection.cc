@@ -53,13 +53,13 @@ void NoteBackendUsed(std::string description) {
   used.push_back(std::move(description));
 }
 
-[[noreturn]] void NotOpen() {
+}  // namespace
+
+void RaiseClosed() {
   throw DbError(kDbErrClosed,
                 "The connection cannot be used to perform this operation. It is either closed or "
                 "invalid in this context.");
 }
-
-}  // namespace
 
 std::string_view BackendName(BackendKind kind) {
   switch (kind) {
@@ -124,14 +124,14 @@ bool Connection::IsOpen() const { return backend_ != nullptr; }
 
 Recordset Connection::Execute(const std::string& sql) {
   TapRecord tap(sql);  // also when the batch fails
-  if (!backend_) NotOpen();
+  if (!backend_) RaiseClosed();
   return backend_->Execute(sql, tap.adapted());
 }
 
 ProcedureResult Connection::CallProcedure(const std::string& name,
                                           const std::vector<Parameter>& params) {
   TapRecord tap("{call " + name + "}");
-  if (!backend_) NotOpen();
+  if (!backend_) RaiseClosed();
   return backend_->CallProcedure(name, params, tap.adapted());
 }
 

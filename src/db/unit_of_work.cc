@@ -61,12 +61,6 @@ namespace {
 
 thread_local std::shared_ptr<UnitOfWork::State> active_unit;
 
-[[noreturn]] void UnitEnded() {
-  throw DbError(kDbErrClosed,
-                "The connection cannot be used to perform this operation. It is either closed or "
-                "invalid in this context.");
-}
-
 // What a connection that joined the unit holds: the unit's session, on loan.
 // A failure of any statement fails the whole unit, whoever traps the error.
 class JoinedSession : public Backend {
@@ -105,7 +99,7 @@ class JoinedSession : public Backend {
 
  private:
   Backend& Session() {
-    if (!unit_->session) UnitEnded();
+    if (!unit_->session) RaiseClosed();  // the unit has ended
     return *unit_->session;
   }
 

@@ -104,6 +104,20 @@ TEST_F(UnitOfWorkTest, InnerUnitsJoinAndOnlyTheOutermostCommits) {
   EXPECT_EQ(Towns(), "A");
 }
 
+// A connection that joined a unit is the unit's: once the unit has ended it
+// refuses work rather than write outside any transaction.
+TEST_F(UnitOfWorkTest, AConnectionOfAnEndedUnitRefusesWork) {
+  Connection joined;
+  {
+    UnitOfWork work;
+    joined.Open(connection_string());
+    EXPECT_TRUE(work.Commit());
+  }
+  EXPECT_AUTOMATION_ERROR(joined.Execute("INSERT INTO location (town) VALUES ('Late')"),
+                          kDbErrClosed);
+  EXPECT_EQ(Towns(), "NULL");
+}
+
 TEST_F(UnitOfWorkTest, TheTapShowsOnlyTheWritersStatements) {
   StartTap();
   {
