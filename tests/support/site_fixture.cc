@@ -25,8 +25,10 @@ void SiteTest::TearDown() {
 
 void SiteTest::Exec(const std::string& sql) { db_.Open().Execute(sql); }
 
-Rows SiteTest::Query(const std::string& sql) {
-  db::Connection connection = db_.Open();
+Rows SiteTest::Query(const std::string& sql) { return QueryRows(db_, sql); }
+
+Rows QueryRows(const TestDatabase& db, const std::string& sql) {
+  db::Connection connection = db.Open();
   db::Recordset rows = connection.Execute(sql);
   Rows out;
   for (; !rows.Eof(); rows.MoveNext()) {

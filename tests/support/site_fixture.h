@@ -33,6 +33,9 @@ namespace mervox::testing {
 // Rows of a query, each value as text (Null as "NULL").
 using Rows = std::vector<std::vector<std::string>>;
 
+// Every row of sql on a connection of its own to db; raises DbError.
+Rows QueryRows(const TestDatabase& db, const std::string& sql);
+
 class SiteTest : public ::testing::Test {
  protected:
   explicit SiteTest(bool with_demo_data = false, db::BackendKind backend = TestBackend())

@@ -14,27 +14,13 @@ namespace {
 
 constexpr char kCountdown[] = "refusal_countdown";
 
-Rows Query(const TestDatabase& db, const std::string& sql) {
-  db::Connection connection = db.Open();
-  db::Recordset rows = connection.Execute(sql);
-  Rows out;
-  for (; !rows.Eof(); rows.MoveNext()) {
-    std::vector<std::string> row;
-    for (int i = 0; i < rows.FieldCount(); ++i) {
-      const Variant& v = rows.Field(i);
-      row.push_back(v.IsNull() ? "NULL" : CStr(v));
-    }
-    out.push_back(std::move(row));
-  }
-  return out;
-}
-
 std::vector<std::string> Tables(const TestDatabase& db) {
   std::vector<std::string> names;
-  for (const auto& row : Query(db,
-                               "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
-                               "LIKE 'sqlite%' AND name <> '" +
-                                   std::string(kCountdown) + "' ORDER BY name")) {
+  for (const auto& row :
+       QueryRows(db,
+                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                 "LIKE 'sqlite%' AND name <> '" +
+                     std::string(kCountdown) + "' ORDER BY name")) {
     names.push_back(row[0]);
   }
   return names;
@@ -42,7 +28,8 @@ std::vector<std::string> Tables(const TestDatabase& db) {
 
 std::vector<Rows> AllRows(const TestDatabase& db) {
   std::vector<Rows> all;
-  for (const std::string& table : Tables(db)) all.push_back(Query(db, "SELECT * FROM " + table));
+  for (const std::string& table : Tables(db))
+    all.push_back(QueryRows(db, "SELECT * FROM " + table));
   return all;
 }
 
@@ -88,7 +75,8 @@ void ExpectRefusalsLeaveNothing(const TestDatabase& db, bool end_transaction, co
     std::string answer, description;
     const int32_t error = AutomationErrorNumber([&] { answer = writer(); }, &description);
     EXPECT_FALSE(db::UnitOfWork::Active());
-    const int remaining = std::stoi(Query(db, std::string("SELECT n FROM ") + kCountdown)[0][0]);
+    const int remaining =
+        std::stoi(QueryRows(db, std::string("SELECT n FROM ") + kCountdown)[0][0]);
     if (remaining < n) {
       // Writes stood: then none may have been refused, and the writer succeeded.
       EXPECT_GT(remaining, 0) << "a refused writer left writes behind";
