@@ -112,8 +112,9 @@ std::unique_ptr<Backend> JoinUnitOfWork(const std::string& connection_string) {
   const std::shared_ptr<UnitOfWork::State>& unit = active_unit;
   if (!unit) return nullptr;
   if (!unit->session) {
-    std::unique_ptr<Backend> session = OpenBackend(connection_string);
+    std::unique_ptr<Backend> session;
     try {
+      session = OpenBackend(connection_string);
       session->BeginWrite();
     } catch (...) {
       unit->failed = true;

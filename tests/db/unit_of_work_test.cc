@@ -78,6 +78,19 @@ TEST_F(UnitOfWorkTest, AnyFailureRollsBackEverything) {
   }
 }
 
+// The unit's first open failing is a failure of the unit, also when the
+// caller traps it: the unit never reports work that never ran as committed.
+TEST_F(UnitOfWorkTest, AFailedFirstOpenFailsTheUnit) {
+  UnitOfWork work;
+  EXPECT_EQ(testing::AutomationErrorNumber([&] {
+              general::ExecuteSql("INSERT INTO location (town) VALUES ('A')",
+                                  "Driver=SQLite3;Database=" + db_.dir() + "/missing.db");
+            }),
+            kDbErrOpen);
+  EXPECT_TRUE(UnitOfWork::ActiveFailed());
+  EXPECT_FALSE(work.Commit());
+}
+
 TEST_F(UnitOfWorkTest, AnErrorPassingOutRollsBack) {
   EXPECT_AUTOMATION_ERROR(
       {
