@@ -59,21 +59,29 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
   std::string param_list, body;
   bool found = false;
   {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, kProcedureQuery, -1, &stmt, nullptr);
+    // Kept prepared for the session's later calls; a database without our
+    // table prepares it again next time (and has no procedure now).
+    int rc = SQLITE_OK;
+    if (!procedure_stmt_) {
+      rc = sqlite3_prepare_v3(db_, kProcedureQuery, -1, SQLITE_PREPARE_PERSISTENT, &procedure_stmt_,
+                              nullptr);
+    }
     if (rc == SQLITE_OK) {
-      sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_stmt* stmt = procedure_stmt_;
+      sqlite3_bind_text(stmt, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
       rc = sqlite3_step(stmt);
       if (rc == SQLITE_ROW) {
         found = true;
         auto text_of = [&](int col) {
           const unsigned char* p = sqlite3_column_text(stmt, col);
-          return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+          return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt, col))
+                   : std::string();
         };
         param_list = text_of(0);
         body = text_of(1);
       }
-      sqlite3_finalize(stmt);
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
     }
     if (!found && rc != SQLITE_DONE && rc != SQLITE_ERROR) Fail(rc);  // busy, I/O, ...
   }

@@ -174,6 +174,7 @@ int SqliteSession::WaitWhileBusy(void* self, int attempts) {
 SqliteSession::~SqliteSession() {
   prepared_.Clear();
   sqlite3_finalize(schema_stmt_);
+  sqlite3_finalize(procedure_stmt_);
   sqlite3_close_v2(db_);
 }
 

@@ -96,10 +96,11 @@ class SqliteSession : public Backend {
   bool file_known_ = false;
   dev_t file_dev_ = 0;
   ino_t file_ino_ = 0;
-  std::string insert_table_;             // the table the statement being prepared inserts into
-  bool schema_statement_ = false;        // the statement being prepared changes the schema
-  int64_t schema_version_ = -1;          // of the identity cache
-  sqlite3_stmt* schema_stmt_ = nullptr;  // PRAGMA schema_version, kept prepared
+  std::string insert_table_;                // the table the statement being prepared inserts into
+  bool schema_statement_ = false;           // the statement being prepared changes the schema
+  int64_t schema_version_ = -1;             // of the identity cache
+  sqlite3_stmt* schema_stmt_ = nullptr;     // PRAGMA schema_version, kept prepared
+  sqlite3_stmt* procedure_stmt_ = nullptr;  // the lookup of a procedure's row, kept prepared
   std::unordered_map<std::string, bool> identity_tables_;  // table -> has an identity column
   PreparedCache prepared_;
   std::chrono::steady_clock::time_point busy_since_;  // when the current wait began
