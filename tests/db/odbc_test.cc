@@ -3,6 +3,7 @@
 // reported alike, data source names, and the reuse of sessions per thread.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -72,6 +73,7 @@ TEST(OdbcOpen, RefusedConnectionsAreClearAndTellNoSecret) {
   FakeTdsServer server("Login failed for user 'webuser'. (password 'hunter2', database 'site')");
   TestDatabase db(/*with_demo_data=*/false, BackendKind::kSqlite);
   const std::string secrets = "UID=webuser;PWD=hunter2;Database=site";
+  const std::string missing = db.dir() + "/missing.db";
   const RefusedCase cases[] = {
       {"BadDsn", "DSN=mervox-no-such-source;" + secrets, "Data source name not found"},
       {"UnknownDriver", "Driver={Mervox No Such Driver};Server=db.example.org;" + secrets,
@@ -84,6 +86,9 @@ TEST(OdbcOpen, RefusedConnectionsAreClearAndTellNoSecret) {
        std::string("Driver={") + testing::kSqliteDriverName + "};Database=" + db.path() +
            ";PWD=hunter2",
        "without the functions of ours: add LoadExt="},
+      // As on the embedded engine, never a new empty database.
+      {"MissingSqliteFile", testing::SqliteOdbcConnectionString(missing) + ";PWD=hunter2",
+       "connect failed"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,6 +98,7 @@ TEST(OdbcOpen, RefusedConnectionsAreClearAndTellNoSecret) {
       EXPECT_EQ(text.find("webuser"), std::string::npos) << text;
       EXPECT_EQ(text.find("db.example.org"), std::string::npos) << text;
       EXPECT_EQ(text.find(db.path()), std::string::npos) << text;
+      EXPECT_EQ(text.find(missing), std::string::npos) << text;
     }
     EXPECT_EQ(error.number(), kDbErrOpen);
     EXPECT_EQ(error.backend(), "odbc");
@@ -103,6 +109,7 @@ TEST(OdbcOpen, RefusedConnectionsAreClearAndTellNoSecret) {
     }
   }
   EXPECT_GE(server.logins(), 1);
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 // Values written through one backend read back the same through both.

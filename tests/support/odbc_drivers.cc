@@ -27,7 +27,7 @@ struct Config {
     std::ofstream out(dir + "/odbc.ini", std::ios::trunc);
     for (const auto& [name, path] : sources) {
       out << "[" << name << "]\nDriver = " << kSqliteDriverName << "\nDatabase = " << path
-          << "\nLoadExt = " << MERVOX_SQLITE_EXTENSION << "\nTimeout = 5000\n\n";
+          << "\nLoadExt = " << MERVOX_SQLITE_EXTENSION << "\nTimeout = 5000\nNoCreat = 1\n\n";
     }
   }
 };
@@ -66,9 +66,10 @@ void UseTestOdbcDrivers() {
 std::string SqliteOdbcConnectionString(const std::string& path) {
   UseTestOdbcDrivers();
   // The SQLite driver takes values as they stand (no braces): the test's
-  // folders hold no ';'. Locks are waited for as long as on the embedded engine.
+  // folders hold no ';'. Locks are waited for as long as on the embedded engine,
+  // and a missing file is an error as there, never a new empty database.
   return std::string("Driver={") + kSqliteDriverName + "};Database=" + path +
-         ";LoadExt=" + MERVOX_SQLITE_EXTENSION + ";Timeout=5000";
+         ";LoadExt=" + MERVOX_SQLITE_EXTENSION + ";Timeout=5000;NoCreat=1";
 }
 
 std::string AddSqliteDataSource(const std::string& name, const std::string& path) {
