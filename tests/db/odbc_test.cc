@@ -279,6 +279,37 @@ TEST_F(OdbcPoolTest, NothingOfAnEarlierUseShows) {
   EXPECT_EQ(Reused(), 2);
 }
 
+// A pooled session holds the file it opened: one that was deleted, or replaced
+// under the same name, must not answer for the file that now has the name.
+TEST_F(OdbcPoolTest, ReplacedFileIsNotServedByAStaleSession) {
+  auto markers = [&](Connection& c) {
+    return c.Execute("SELECT count(*) FROM location WHERE town = 'Marker'").Field(0);
+  };
+  Connection c = db_.Open();
+  c.Execute("INSERT INTO location (town) VALUES ('Marker')");
+  c.Close();
+  std::filesystem::remove(db_.path());
+  CreateEmbeddedDatabase(db_.path());
+  c.Open(db_.connection_string());
+  EXPECT_EQ(markers(c), Variant(int32_t{0}));
+  c.Execute("INSERT INTO location (town) VALUES ('Marker')");
+  c.Close();
+
+  const std::string other = db_.dir() + "/other.db";
+  CreateEmbeddedDatabase(other);
+  for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(db_.path() + suffix);
+  std::filesystem::rename(other, db_.path());
+  c.Open(db_.connection_string());
+  EXPECT_EQ(markers(c), Variant(int32_t{0}));
+  c.Close();
+  EXPECT_EQ(Reused(), 0);
+  EXPECT_EQ(Opened(), 3);
+
+  std::filesystem::remove(db_.path());
+  EXPECT_THROW(c.Open(db_.connection_string()), DbError);
+  EXPECT_FALSE(std::filesystem::exists(db_.path()));
+}
+
 TEST_F(OdbcPoolTest, SessionThatChangedItsSettingsIsNotReused) {
   {
     Connection c = db_.Open();

@@ -219,6 +219,14 @@ bool OdbcSession::ResetForReuse() {
 }
 
 bool OdbcSession::Alive() const {
+  if (hooks_) {
+    // SQLite: the file it opened must still carry its name; a session on a
+    // deleted or replaced file would answer from the old one.
+    int moved = 1;
+    return sqlite3_file_control(hooks_->db(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) ==
+               SQLITE_OK &&
+           moved == 0;
+  }
   SQLUINTEGER dead = SQL_CD_FALSE;
   if (!SQL_SUCCEEDED(
           SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, sizeof dead, nullptr))) {

@@ -57,7 +57,8 @@ class OdbcSession : public Backend {
   // settings, temp objects or the transaction on its own, or the rollback
   // failed); such a session must be closed, not reused.
   bool ResetForReuse();
-  // Whether the driver still holds the connection (a server may drop it).
+  // Whether the driver still holds the connection (a server may drop it) and,
+  // on SQLite, the file it opened still has its name (not deleted or replaced).
   bool Alive() const;
 
  private:

@@ -3,7 +3,8 @@
 // it first; closing the connection gives the session back after it has reset
 // itself (OdbcSession::ResetForReuse). A pooled session serves only the very
 // same connection string, and only while the driver still holds its
-// connection. Bounded, per thread, freed when the thread ends.
+// connection (on SQLite: while its file still has its name,
+// OdbcSession::Alive). Bounded, per thread, freed when the thread ends.
 #pragma once
 
 #include <cstddef>
