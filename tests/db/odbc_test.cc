@@ -174,6 +174,28 @@ TEST(OdbcValues, ReadBackTheSameThroughBothBackends) {
   }
 }
 
+// MONEY holds reals on SQLite; the driver hands over small and large ones in
+// exponent notation, which must read as Currency all the same.
+TEST(OdbcValues, MoneyReadsAsOnTheEmbeddedEngine) {
+  TestDatabase db(/*with_demo_data=*/false, BackendKind::kSqlite);
+  Connection setup = db.Open();
+  setup.Execute("CREATE TABLE prices (k INTEGER PRIMARY KEY, m MONEY)");
+  for (const char* value : {"0.00005", "-0.00005", "0.00004", "2.00005", "1234.56789", "7",
+                            "-922337203685476", "1e20", "'n/a'", "NULL"}) {
+    setup.Execute(std::string("INSERT INTO prices (m) VALUES (") + value + ")");
+  }
+  Connection odbc;
+  odbc.Open(testing::SqliteOdbcConnectionString(db.path()));
+  const std::string sql = "SELECT m FROM prices ORDER BY k";
+  Recordset embedded = setup.Execute(sql), through = odbc.Execute(sql);
+  ASSERT_EQ(through.RowCount(), embedded.RowCount());
+  EXPECT_EQ(embedded.Field(0), Variant(Currency{1}));  // 0.0001
+  for (; !embedded.Eof(); embedded.MoveNext(), through.MoveNext()) {
+    EXPECT_EQ(through.Field(0), embedded.Field(0)) << CStr(embedded.Field(0));
+    EXPECT_EQ(through.Field(0).type(), embedded.Field(0).type()) << CStr(embedded.Field(0));
+  }
+}
+
 // The second statement fails: the first stays done, the third never runs,
 // and the error is the engine's, in its own words, on either backend.
 TEST(OdbcBatch, SecondStatementFailsAsOnTheEmbeddedEngine) {

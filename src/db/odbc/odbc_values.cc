@@ -32,7 +32,7 @@ Variant LongOrDouble(int64_t v) {
   return Variant(static_cast<double>(v));
 }
 
-// A decimal text as Currency, rounded half away from zero to four places;
+// A server's decimal text as Currency, rounded half away from zero to four places;
 // false outside Currency's range or for anything but [-]digits[.digits].
 bool ParseCurrency(std::string_view s, Currency* out) {
   bool negative = !s.empty() && s.front() == '-';
@@ -59,6 +59,23 @@ bool ParseCurrency(std::string_view s, Currency* out) {
   if (w > kMaxWhole) return false;
   int64_t scaled = w * 10000 + f;
   out->scaled = negative ? -scaled : scaled;
+  return true;
+}
+
+// A MONEY value of SQLite as the embedded engine reads it: an integer exactly,
+// a real (which the driver may give in exponent notation) rounded to four
+// places; false outside Currency's range or for a text.
+bool SqliteCurrency(std::string_view s, Currency* out) {
+  constexpr double kLimit = 922337203685477.0;
+  int64_t i;
+  double d;
+  if (ParseInt64(s, &i)) {
+    if (std::fabs(static_cast<double>(i)) >= kLimit) return false;
+    out->scaled = i * 10000;
+    return true;
+  }
+  if (!ParseDouble(s, &d) || std::fabs(d) >= kLimit) return false;
+  out->scaled = std::llround(d * 10000);
   return true;
 }
 
@@ -206,7 +223,9 @@ Variant ValueFromText(const std::string& text, const Column& column, Dialect dia
     }
     case DeclaredType::kCurrency: {
       Currency c;
-      if (ParseCurrency(text, &c)) return Variant(c);
+      if (dialect == Dialect::kSqlite ? SqliteCurrency(text, &c) : ParseCurrency(text, &c)) {
+        return Variant(c);
+      }
       break;
     }
     case DeclaredType::kDouble:
