@@ -119,6 +119,12 @@ TEST_F(ProcedureTest, CallErrors) {
       "INSERT INTO mervox_procedure (name, params, body) VALUES ('usp_bad', '@a', "
       "'SELECT @b')");
   EXPECT_EQ(description("usp_bad", {Long("@a", 1)}), "Must declare the scalar variable \"@b\".");
+  // A body is refused as a batch is: an IN list without values never reads as false.
+  c_.Execute(
+      "INSERT INTO mervox_procedure (name, params, body) VALUES ('usp_empty_in', '@a', "
+      "'SELECT count(*) FROM member WHERE member_ref IN () OR member_ref = @a')");
+  EXPECT_EQ(description("usp_empty_in", {Long("@a", 1)}),
+            "Incorrect syntax near ')': an IN list needs at least one value.");
   EXPECT_THROW(c_.CallProcedure("usp_echo_wrong_type", {}), DbError);
   EXPECT_THROW(c_.CallProcedure("usp_getReportPropsFromReportRef",
                                 {{"@ReportRef", ParamType::Long, Variant("abc")}}),

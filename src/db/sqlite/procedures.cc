@@ -108,6 +108,7 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
   std::shared_ptr<const CachedBatch> cached = AdaptCached(body);
   const AdaptedBatch& batch = cached->batch;
   *adapted = cached->joined;
+  if (!batch.refused.empty()) throw SqliteError(kDbErrStatement, batch.refused, SQLITE_ERROR);
   if (batch.uses_catalogue) EnsureCatalogue();
   ProcedureResult result;
   for (const std::string& statement : batch.statements) {
