@@ -196,6 +196,30 @@ TEST(OdbcValues, MoneyReadsAsOnTheEmbeddedEngine) {
   }
 }
 
+// Column names are the engine's on both backends, also where they hold a '.',
+// which the SQLite driver would cut to what follows the last one.
+TEST(OdbcValues, ColumnNamesAreTheEnginesOwn) {
+  TestDatabase db(/*with_demo_data=*/true, BackendKind::kSqlite);
+  Connection embedded = db.Open();
+  Connection odbc;
+  odbc.Open(testing::SqliteOdbcConnectionString(db.path()));
+  embedded.Execute(
+      "INSERT INTO mervox_procedure (name, params, body) VALUES ('usp_names', '@ref', "
+      "'SELECT l.town AS [Place.Town], max(l.location_ref) FROM location l "
+      "WHERE l.location_ref = @ref')");
+  for (const char* sql :
+       {"SELECT l.town, l.location_ref AS [Ref] FROM location l",
+        "SELECT town AS [x.y], max(l.town), 'a.b', 2.5 FROM location l",
+        "UPDATE location SET town = town WHERE 1 = 0\nSELECT l.* FROM location l"}) {
+    EXPECT_EQ(odbc.Execute(sql).FieldNames(), embedded.Execute(sql).FieldNames()) << sql;
+  }
+  const std::vector<Parameter> params = {{"@ref", ParamType::Long, Variant(int32_t{45})}};
+  EXPECT_EQ(odbc.CallProcedure("usp_names", params).rows.FieldNames(),
+            (std::vector<std::string>{"Place.Town", "max(l.location_ref)"}));
+  EXPECT_EQ(embedded.CallProcedure("usp_names", params).rows.FieldNames(),
+            odbc.CallProcedure("usp_names", params).rows.FieldNames());
+}
+
 // The second statement fails: the first stays done, the third never runs,
 // and the error is the engine's, in its own words, on either backend.
 TEST(OdbcBatch, SecondStatementFailsAsOnTheEmbeddedEngine) {

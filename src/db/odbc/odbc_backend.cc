@@ -144,6 +144,11 @@ void OdbcSession::CheckEngine(int rc) {
 
 std::string OdbcSession::Describe() const { return description_; }
 
+void OdbcSession::UseEngineNames(const std::string& statement, ResultRows* rows) {
+  std::vector<std::string> names = hooks_->ColumnNames(statement);
+  if (names.size() == rows->names.size()) rows->names = std::move(names);
+}
+
 void OdbcSession::SetAutocommit(bool on) {
   SQLRETURN rc = SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
                                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(
@@ -264,6 +269,7 @@ Recordset OdbcSession::ExecuteSqlite(const std::string& sql, std::string* adapte
     hooks_->EndStatement();
     ResultRows rows = st.ReadAllResults(/*first_only=*/true);
     if (!have_first && rows.has_columns) {
+      UseEngineNames(statement, &rows);
       first = Recordset(std::move(rows.names), std::move(rows.rows));
       have_first = true;
     }

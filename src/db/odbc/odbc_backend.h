@@ -20,6 +20,7 @@
 
 #include "db/backend.h"
 #include "db/odbc/odbc_error.h"
+#include "db/odbc/odbc_statement.h"
 #include "db/odbc/odbc_values.h"
 #include "db/sqlite/session_hooks.h"
 
@@ -69,6 +70,8 @@ class OdbcSession : public Backend {
   ProcedureResult CallSqliteProcedure(const std::string& name, const std::vector<Parameter>& params,
                                       std::string* adapted);
   ProcedureResult CallTsqlProcedure(const std::string& name, const std::vector<Parameter>& params);
+  // SQLite: gives rows (of statement) the column names the engine gives them.
+  void UseEngineNames(const std::string& statement, ResultRows* rows);
   // Raises DbError for a failure of the SQLite engine that the hooks report.
   void CheckEngine(int rc);
 

@@ -102,7 +102,9 @@ ProcedureResult OdbcSession::CallSqliteProcedure(const std::string& name,
     hooks_->BeginStatement();
     st.ExecDirect(positional.text);
     hooks_->EndStatement();
-    return st.ReadAllResults(/*first_only=*/true);
+    ResultRows rows = st.ReadAllResults(/*first_only=*/true);
+    if (rows.has_columns) UseEngineNames(positional.text, &rows);
+    return rows;
   };
   ProcedureResult result;
   for (const std::string& statement : batch.statements) {

@@ -61,6 +61,22 @@ void SessionHooks::EndStatement() {
   insert_table_.clear();
 }
 
+std::vector<std::string> SessionHooks::ColumnNames(const std::string& statement) {
+  std::vector<std::string> names;
+  InternalScope internal(this);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, statement.data(), static_cast<int>(statement.size()), &stmt,
+                         nullptr) == SQLITE_OK &&
+      stmt) {
+    for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) {
+      const char* name = sqlite3_column_name(stmt, i);
+      names.emplace_back(name ? name : "");
+    }
+  }
+  sqlite3_finalize(stmt);
+  return names;
+}
+
 int SessionHooks::ExecInternal(const char* sql) {
   InternalScope internal(this);
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);

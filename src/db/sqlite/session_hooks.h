@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "db/sqlite/functions.h"
 
@@ -35,6 +36,11 @@ class SessionHooks {
   // identity when the statement inserted rows into a table with an identity.
   void BeginStatement();
   void EndStatement();
+
+  // The names the engine gives the columns of statement (prepared, never run),
+  // as the embedded backend reads them; empty when it has none or cannot be
+  // prepared. The SQLite driver cuts a name at its last '.'.
+  std::vector<std::string> ColumnNames(const std::string& statement);
 
   // Runs a statement of ours (no rows), unseen by the authorizer. Returns an
   // SQLite result code.
