@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "db/backend.h"
+#include "support/odbc_drivers.h"
 #include "support/site_fixture.h"
 
 namespace mervox::db {
@@ -50,6 +51,9 @@ TEST(ConnectionString, EmbeddedRoundTrip) {
 }
 
 TEST(ConnectionOpen, FailuresNeverNameTheConnectionString) {
+  // The driver manager keeps the configuration it read first for the whole
+  // process: the tests' own, so that later tests of this process find their drivers.
+  testing::UseTestOdbcDrivers();
   TempDatabase db;
   std::string missing = db.dir() + "/missing.db";
   const std::string cases[] = {
