@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
@@ -110,6 +111,24 @@ TEST(OdbcOpen, RefusedConnectionsAreClearAndTellNoSecret) {
   }
   EXPECT_GE(server.logins(), 1);
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A file that is no database fails at the open on both backends, in the same
+// words, and is left as it was.
+TEST(OdbcOpen, AFileThatIsNoDatabaseFailsAtTheOpen) {
+  TestDatabase db(/*with_demo_data=*/false, BackendKind::kSqlite);
+  const std::string path = db.dir() + "/notes.db";
+  const std::string junk(4096, 'x');
+  std::ofstream(path) << junk;
+  for (const std::string& connection_string :
+       {EmbeddedConnectionString(path), testing::SqliteOdbcConnectionString(path)}) {
+    std::string description;
+    EXPECT_EQ(AutomationErrorNumber([&] { Connection().Open(connection_string); }, &description),
+              kDbErrOpen)
+        << connection_string;
+    EXPECT_EQ(description, "The file is not an embedded database (file is not a database).");
+  }
+  EXPECT_EQ(host_test::ReadAll(path), junk);
 }
 
 // Values written through one backend read back the same through both.

@@ -113,8 +113,16 @@ std::unique_ptr<OdbcSession> OdbcSession::Open(const std::string& connection_str
     s->hooks_ = hooks;
     // WAL mode as on the embedded engine (it stays with the file; a database
     // that cannot switch keeps its mode). How long a statement waits for a
-    // lock is the driver's Timeout attribute.
-    hooks->ExecInternal("PRAGMA journal_mode=WAL");
+    // lock is the driver's Timeout attribute. It is also the first read of the
+    // file: one that is no database fails the open, as on the embedded engine.
+    if (hooks->ExecInternal("PRAGMA journal_mode=WAL") != SQLITE_OK) {
+      sqlite3* db = hooks->db();
+      int code = sqlite3_extended_errcode(db);
+      if ((code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT) {
+        throw OdbcError(kDbErrOpen,
+                        s->redactor_.Apply(sqlite::ErrorText(code, sqlite3_errmsg(db), db)), code);
+      }
+    }
     hooks->ClearTaint();  // the driver's own setup, the same for every connection
   }
   return s;
