@@ -224,7 +224,7 @@ TEST(OdbcValues, ColumnNamesAreTheEnginesOwn) {
   odbc.Open(testing::SqliteOdbcConnectionString(db.path()));
   embedded.Execute(
       "INSERT INTO mervox_procedure (name, params, body) VALUES ('usp_names', '@ref', "
-      "'SELECT l.town AS [Place.Town], max(l.location_ref) FROM location l "
+      "'SELECT l.town AS [Place.Town], max(l.location_ref), @ref FROM location l "
       "WHERE l.location_ref = @ref')");
   for (const char* sql :
        {"SELECT l.town, l.location_ref AS [Ref] FROM location l",
@@ -234,7 +234,7 @@ TEST(OdbcValues, ColumnNamesAreTheEnginesOwn) {
   }
   const std::vector<Parameter> params = {{"@ref", ParamType::Long, Variant(int32_t{45})}};
   EXPECT_EQ(odbc.CallProcedure("usp_names", params).rows.FieldNames(),
-            (std::vector<std::string>{"Place.Town", "max(l.location_ref)"}));
+            (std::vector<std::string>{"Place.Town", "max(l.location_ref)", "@ref"}));
   EXPECT_EQ(embedded.CallProcedure("usp_names", params).rows.FieldNames(),
             odbc.CallProcedure("usp_names", params).rows.FieldNames());
 }

@@ -103,7 +103,7 @@ ProcedureResult OdbcSession::CallSqliteProcedure(const std::string& name,
     st.ExecDirect(positional.text);
     hooks_->EndStatement();
     ResultRows rows = st.ReadAllResults(/*first_only=*/true);
-    if (rows.has_columns) UseEngineNames(positional.text, &rows);
+    if (rows.has_columns) UseEngineNames(statement, &rows);  // its parameters as named
     return rows;
   };
   ProcedureResult result;
