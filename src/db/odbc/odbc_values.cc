@@ -27,11 +27,6 @@ bool ParseDouble(std::string_view s, double* out) {
   return res.ec == std::errc() && res.ptr == end && std::isfinite(*out);
 }
 
-Variant LongOrDouble(int64_t v) {
-  if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
-  return Variant(static_cast<double>(v));
-}
-
 // A server's decimal text as Currency, rounded half away from zero to four places;
 // false outside Currency's range or for anything but [-]digits[.digits].
 bool ParseCurrency(std::string_view s, Currency* out) {
@@ -77,14 +72,6 @@ bool SqliteCurrency(std::string_view s, Currency* out) {
   if (!ParseDouble(s, &d) || std::fabs(d) >= kLimit) return false;
   out->scaled = std::llround(d * 10000);
   return true;
-}
-
-// The fixed-notation text of a double, as the embedded engine gives a real
-// in a NUMERIC column.
-std::string FixedText(double d) {
-  char buf[400];
-  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-  return std::string(buf, res.ptr);
 }
 
 bool IsNumericSqlType(SQLSMALLINT t) {
@@ -148,7 +135,7 @@ DeclaredType FromSqlType(SQLSMALLINT t) {
 Variant AsStored(const std::string& text, SQLSMALLINT sql_type) {
   if (IsNumericSqlType(sql_type)) {
     int64_t i;
-    if (ParseInt64(text, &i)) return LongOrDouble(i);
+    if (ParseInt64(text, &i)) return sqlite::LongOrDouble(i);
     double d;
     if (ParseDouble(text, &d)) return Variant(d);
   }
@@ -235,12 +222,12 @@ Variant ValueFromText(const std::string& text, const Column& column, Dialect dia
       if (ParseInt64(text, &i)) return Variant(Decimal{std::to_string(i)});
       if (ParseDouble(text, &d)) {
         // A server's decimal keeps its exact text; SQLite holds a double.
-        return Variant(Decimal{dialect == Dialect::kSqlite ? FixedText(d) : text});
+        return Variant(Decimal{dialect == Dialect::kSqlite ? sqlite::FixedText(d) : text});
       }
       break;
   }
   // What the type cannot hold comes back as stored.
-  if (ParseInt64(text, &i)) return LongOrDouble(i);
+  if (ParseInt64(text, &i)) return sqlite::LongOrDouble(i);
   if (ParseDouble(text, &d)) return Variant(d);
   return Variant(text);
 }

@@ -12,21 +12,10 @@
 namespace mervox::db::sqlite {
 namespace {
 
-Variant LongOrDouble(sqlite3_int64 v) {
-  if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
-  return Variant(static_cast<double>(v));
-}
-
 std::string ColumnText(sqlite3_stmt* stmt, int col) {
   const unsigned char* p = sqlite3_column_text(stmt, col);
   int n = sqlite3_column_bytes(stmt, col);
   return p ? std::string(reinterpret_cast<const char*>(p), n) : std::string();
-}
-
-std::string ShortestText(double d) {
-  char buf[400];  // fixed notation of the largest double
-  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-  return std::string(buf, res.ptr);
 }
 
 // The value as stored, for columns without a declared type.
@@ -62,6 +51,17 @@ bool Digits(std::string_view s, size_t pos, size_t n, int* out) {
 }
 
 }  // namespace
+
+Variant LongOrDouble(int64_t v) {
+  if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
+  return Variant(static_cast<double>(v));
+}
+
+std::string FixedText(double d) {
+  char buf[400];  // fixed notation of the largest double
+  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+  return std::string(buf, res.ptr);
+}
 
 bool ParseIsoDate(std::string_view s, DateParts* out) {
   DateParts p{};
@@ -143,7 +143,7 @@ Variant ColumnValue(sqlite3_stmt* stmt, int col) {
       break;
     case DeclaredType::kDecimal:
       if (is_int) return Variant(Decimal{std::to_string(sqlite3_column_int64(stmt, col))});
-      if (is_real) return Variant(Decimal{ShortestText(sqlite3_column_double(stmt, col))});
+      if (is_real) return Variant(Decimal{FixedText(sqlite3_column_double(stmt, col))});
       break;
     case DeclaredType::kText:
       return Variant(ColumnText(stmt, col));

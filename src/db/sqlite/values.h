@@ -9,11 +9,21 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "mervox/variant.h"
 
 namespace mervox::db::sqlite {
+
+// An integer as a value without a type that holds it reads: Long within 32
+// bits, Double outside.
+Variant LongOrDouble(int64_t v);
+
+// The fixed-notation text of a double, the shortest that reads back as the
+// same double: how a real in a NUMERIC column reads as Decimal.
+std::string FixedText(double d);
 
 // The value of column col of the current row of stmt.
 Variant ColumnValue(sqlite3_stmt* stmt, int col);
