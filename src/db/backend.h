@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,11 @@ class Backend {
 // ADO's error 3709 for a statement on a connection that is closed (or whose
 // unit of work has ended).
 [[noreturn]] void RaiseClosed();
+
+// The engines read a statement only up to a NUL, so a text holding one would
+// run in part: raises DbError (kDbErrStatement, of backend, with engine_code)
+// for such a text before anything of it runs.
+void RefuseNul(std::string_view sql, BackendKind backend, int engine_code);
 
 // What a connection string asks for.
 struct ConnectionTarget {

@@ -61,6 +61,13 @@ void RaiseClosed() {
                 "invalid in this context.");
 }
 
+void RefuseNul(std::string_view sql, BackendKind backend, int engine_code) {
+  if (sql.find('\0') != std::string_view::npos) {
+    throw DbError(kDbErrStatement, "The statement holds a NUL character; nothing of it was run.",
+                  backend, engine_code);
+  }
+}
+
 std::string_view BackendName(BackendKind kind) {
   switch (kind) {
     case BackendKind::kSqlite:

@@ -237,6 +237,16 @@ TEST_F(EngineTest, StatementsHoldingANulAreRefused) {
     EXPECT_EQ(description, "The statement holds a NUL character; nothing of it was run.");
   }
   EXPECT_EQ(Value("SELECT count(*) FROM location WHERE town = 'X'"), Variant(int32_t{0}));
+  // The backend in use refuses it, with the code it gives a refused statement.
+  const BackendKind backend = testing::TestBackend();
+  try {
+    c_.Execute("SELECT 1\0"s);
+    ADD_FAILURE() << "the statement should be refused";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.backend(), BackendName(backend));
+    EXPECT_EQ(e.engine_code(), backend == BackendKind::kSqlite ? 1 : 0);  // SQLITE_ERROR
+    EXPECT_EQ(e.sqlstate(), "");
+  }
 }
 
 // Like the server, the schema refuses a text beyond its column's declared

@@ -39,14 +39,6 @@ std::optional<Dialect> DialectOf(const std::string& dbms) {
   return std::nullopt;
 }
 
-// The engine reads a statement only up to a NUL, so a text holding one would
-// run in part: refused before anything runs.
-void RefuseNul(std::string_view sql) {
-  if (sql.find('\0') != std::string_view::npos) {
-    throw OdbcError(kDbErrStatement, "The statement holds a NUL character; nothing of it was run.");
-  }
-}
-
 // The SQLite ODBC driver loads the driver manager's configuration library
 // itself to read a data source, and unloads it again after the connect, which
 // drops that library's cached configuration without freeing it. Held loaded
@@ -249,7 +241,7 @@ bool OdbcSession::Alive() const {
 }
 
 Recordset OdbcSession::Execute(const std::string& sql, std::string* adapted) {
-  RefuseNul(sql);
+  RefuseNul(sql, BackendKind::kOdbc, 0);
   if (dialect_ == Dialect::kSqlite) return ExecuteSqlite(sql, adapted);
   if (LeavesSessionState(sql)) tainted_ = true;
   Statement st(dbc_, dialect_, redactor_);

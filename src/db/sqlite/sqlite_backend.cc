@@ -405,21 +405,8 @@ void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const B
   }
 }
 
-namespace {
-
-// The engine reads a statement only up to a NUL, so a text holding one would
-// run in part: refused before anything runs.
-void RefuseNul(std::string_view sql) {
-  if (sql.find('\0') != std::string_view::npos) {
-    throw SqliteError(kDbErrStatement,
-                      "The statement holds a NUL character; nothing of it was run.", SQLITE_ERROR);
-  }
-}
-
-}  // namespace
-
 Recordset SqliteSession::Execute(const std::string& sql, std::string* adapted) {
-  RefuseNul(sql);
+  RefuseNul(sql, BackendKind::kSqlite, SQLITE_ERROR);
   batch_.identity.reset();
   std::shared_ptr<const CachedBatch> cached = AdaptCached(sql);
   const AdaptedBatch& batch = cached->batch;
