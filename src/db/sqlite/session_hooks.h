@@ -56,19 +56,6 @@ class SessionHooks {
   // Forgets per-batch and cached state, for the connection's next user.
   void Reset();
 
-  // Marks the statements run in its scope as our own for the authorizer.
-  class InternalScope {
-   public:
-    explicit InternalScope(SessionHooks* hooks) : hooks_(hooks), before_(hooks->internal_) {
-      hooks->internal_ = true;
-    }
-    ~InternalScope() { hooks_->internal_ = before_; }
-
-   private:
-    SessionHooks* hooks_;
-    bool before_;
-  };
-
  private:
   static int Authorize(void* self, int action, const char* a, const char* b, const char* c,
                        const char* d);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "db/sqlite/authorizer.h"
 #include "db/sqlite/catalogue.h"
 #include "db/sqlite/dialect.h"
 #include "db/sqlite/procedure_text.h"
@@ -24,17 +25,6 @@ namespace {
 struct StatementGuard {
   sqlite3_stmt* stmt;
   ~StatementGuard() { sqlite3_finalize(stmt); }
-};
-
-// Marks the statements run in its scope as our own for the authorizer.
-class InternalScope {
- public:
-  explicit InternalScope(bool* flag) : flag_(flag), before_(*flag) { *flag = true; }
-  ~InternalScope() { *flag_ = before_; }
-
- private:
-  bool* flag_;
-  bool before_;
 };
 
 // Actions that change the schema (of main or temp).
@@ -63,16 +53,6 @@ bool IsSchemaChange(int action) {
     default:
       return false;
   }
-}
-
-// Pragmas that only read, although they take an argument.
-bool IsReadingPragma(const char* name) {
-  for (const char* reading :
-       {"table_info", "table_xinfo", "table_list", "index_info", "index_xinfo", "index_list",
-        "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check"}) {
-    if (sqlite3_stricmp(name, reading) == 0) return true;
-  }
-  return false;
 }
 
 // The folder of the database that db has open, "" when unknown.
@@ -184,23 +164,8 @@ int SqliteSession::Authorize(void* self, int action, const char* a, const char* 
   if (action == SQLITE_INSERT && a && s->insert_table_.empty()) s->insert_table_ = a;
   if (IsSchemaChange(action)) s->schema_statement_ = true;
   if (s->internal_) return SQLITE_OK;
-  // What outlives a statement on the connection itself: attached databases,
-  // pragma settings and temp objects. A session that saw any of them is not reused.
-  switch (action) {
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-      s->tainted_ = true;
-      break;
-    case SQLITE_PRAGMA:
-      if (b && !(a && IsReadingPragma(a))) s->tainted_ = true;
-      break;
-    case SQLITE_READ:
-    case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
-      break;
-    default:
-      if (database && sqlite3_stricmp(database, "temp") == 0) s->tainted_ = true;
-  }
+  // A session left with lasting state is not reused.
+  if (LeavesConnectionState(action, a, b, database)) s->tainted_ = true;
   return SQLITE_OK;
 }
 
@@ -291,21 +256,8 @@ bool SqliteSession::HasIdentity(const std::string& table) {
   std::string key = text::LCase(table);
   auto it = identity_tables_.find(key);
   if (it != identity_tables_.end()) return it->second;
-  // An identity column is a single INTEGER PRIMARY KEY (the rowid).
-  sqlite3_stmt* stmt = nullptr;
-  bool identity = false;
   InternalScope internal(&internal_);
-  if (sqlite3_prepare_v2(db_,
-                         "SELECT count(*), max(lower(type)) FROM pragma_table_info(?1) "
-                         "WHERE pk > 0",
-                         -1, &stmt, nullptr) == SQLITE_OK) {
-    StatementGuard guard{stmt};
-    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1) {
-      const unsigned char* type = sqlite3_column_text(stmt, 1);
-      identity = type && std::string(reinterpret_cast<const char*>(type)) == "integer";
-    }
-  }
+  bool identity = HasIdentityColumn(db_, table);
   identity_tables_[key] = identity;
   return identity;
 }
