@@ -1,9 +1,13 @@
 // What the ODBC backend reads in texts: the values an error must hide, the
-// T-SQL batches after which a session is not reused, and named parameters as
-// ODBC markers.
+// T-SQL batches after which a session is not reused, named parameters as ODBC
+// markers, and a server's MONEY texts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "db/odbc/odbc_error.h"
+#include "db/odbc/odbc_values.h"
 #include "db/odbc/sql_text.h"
 
 namespace mervox::db::odbc {
@@ -67,6 +71,31 @@ TEST(OdbcParameters, NamedParametersBecomeMarkersInOrder) {
   };
   for (const auto& c : undeclared) {
     EXPECT_EQ(ToPositional(c.statement, {}).error.value_or(""), c.error) << c.statement;
+  }
+}
+
+// A server's MONEY text reads as Currency, rounded half away from zero to four
+// places; beyond Currency's range (also by rounding) it reads as a Double.
+TEST(OdbcValues, ServerMoneyTextReadsAsCurrencyWithinItsRange) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  const Column money{"m", SQL_DECIMAL, DeclaredType::kCurrency};
+  const struct {
+    const char* text;
+    Variant value;
+  } cases[] = {
+      {"12.3456", Variant(Currency{123456})},
+      {"-1.00005", Variant(Currency{-10001})},
+      {".5", Variant(Currency{5000})},
+      {"922337203685477.5807", Variant(Currency{kMax})},
+      {"-922337203685477.5808", Variant(Currency{kMin})},
+      {"922337203685477.5808", Variant(922337203685477.5808)},
+      {"922337203685477.58075", Variant(922337203685477.58075)},
+      {"-922337203685477.5809", Variant(-922337203685477.5809)},
+      {"922337203685478", Variant(922337203685478.0)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ValueFromText(c.text, money, Dialect::kTsql), c.value) << c.text;
   }
 }
 

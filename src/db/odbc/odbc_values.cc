@@ -52,8 +52,11 @@ bool ParseCurrency(std::string_view s, Currency* out) {
   }
   for (size_t i = fraction.size(); i < 4; ++i) f *= 10;
   if (w > kMaxWhole) return false;
-  int64_t scaled = w * 10000 + f;
-  out->scaled = negative ? -scaled : scaled;
+  // Unsigned, as -922337203685477.5808 has no positive counterpart.
+  const uint64_t magnitude = static_cast<uint64_t>(w) * 10000 + static_cast<uint64_t>(f);
+  const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + negative;
+  if (magnitude > limit) return false;
+  out->scaled = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
   return true;
 }
 
