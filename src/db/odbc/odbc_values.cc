@@ -330,15 +330,8 @@ void ParameterBuffers::BindInput(const Parameter& p) {
         if (!null) put(static_cast<double>(CCur(v).scaled) / 10000.0);
         Bind(b, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0);
       } else {
-        std::string text;
-        if (!null) {
-          int64_t scaled = CCur(v).scaled;
-          uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : scaled;
-          std::string fraction = std::to_string(magnitude % 10000);
-          text = (scaled < 0 ? "-" : "") + std::to_string(magnitude / 10000) + "." +
-                 std::string(4 - fraction.size(), '0') + fraction;
-        }
-        b.text = std::move(text);
+        // Currency's own text is exact ("-12.5"), with '.' whatever the locale.
+        if (!null) b.text = CStr(Variant(CCur(v)));
         if (!null) b.indicator = static_cast<SQLLEN>(b.text.size());
         Bind(b, SQL_C_CHAR, SQL_DECIMAL, 19, 4);
       }
