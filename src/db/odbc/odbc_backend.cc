@@ -261,20 +261,29 @@ Recordset OdbcSession::ExecuteSqlite(const std::string& sql, std::string* adapte
   Recordset first;
   bool have_first = false;
   for (const std::string& statement : batch.statements) {
-    PositionalStatement positional = ToPositional(statement, {});
-    if (positional.error) throw OdbcError(kDbErrStatement, *positional.error);
-    Statement st(dbc_, dialect_, redactor_);
-    hooks_->BeginStatement();
-    st.ExecDirect(statement);
-    hooks_->EndStatement();
-    ResultRows rows = st.ReadAllResults(/*first_only=*/true);
+    ResultRows rows = RunSqliteStatement(statement, {}, {}, /*used=*/!have_first);
     if (!have_first && rows.has_columns) {
-      UseEngineNames(statement, &rows);
       first = Recordset(std::move(rows.names), std::move(rows.rows));
       have_first = true;
     }
   }
   return first;
+}
+
+ResultRows OdbcSession::RunSqliteStatement(const std::string& statement,
+                                           const std::vector<std::string>& names,
+                                           const std::vector<Parameter>& params, bool used) {
+  PositionalStatement positional = ToPositional(statement, names);
+  if (positional.error) throw OdbcError(kDbErrStatement, *positional.error);
+  Statement st(dbc_, dialect_, redactor_);
+  ParameterBuffers buffers(st.handle(), dialect_, &redactor_);
+  for (size_t k : positional.order) buffers.BindInput(params[k]);
+  hooks_->BeginStatement();
+  st.ExecDirect(positional.text);
+  hooks_->EndStatement();
+  ResultRows rows = st.ReadAllResults(/*first_only=*/true);
+  if (rows.has_columns && used) UseEngineNames(statement, &rows);  // parameters keep their names
+  return rows;
 }
 
 }  // namespace mervox::db::odbc

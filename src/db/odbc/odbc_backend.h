@@ -70,6 +70,12 @@ class OdbcSession : public Backend {
   ProcedureResult CallSqliteProcedure(const std::string& name, const std::vector<Parameter>& params,
                                       std::string* adapted);
   ProcedureResult CallTsqlProcedure(const std::string& name, const std::vector<Parameter>& params);
+  // SQLite: runs one adapted statement to its end with the params whose names
+  // it uses bound as markers (names: the declared ones, none outside a
+  // procedure). Returns its first result with columns, named as the engine
+  // names them when used (the caller keeps it). Raises DbError.
+  ResultRows RunSqliteStatement(const std::string& statement, const std::vector<std::string>& names,
+                                const std::vector<Parameter>& params, bool used);
   // SQLite: gives rows (of statement) the column names the engine gives them.
   void UseEngineNames(const std::string& statement, ResultRows* rows);
   // Raises DbError for a failure of the SQLite engine that the hooks report.

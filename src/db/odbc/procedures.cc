@@ -6,7 +6,6 @@
 
 #include "db/odbc/odbc_backend.h"
 #include "db/odbc/odbc_statement.h"
-#include "db/odbc/sql_text.h"
 #include "db/sqlite/dialect.h"
 #include "db/sqlite/procedure_text.h"
 #include "db/sqlite/statement_cache.h"
@@ -94,17 +93,7 @@ ProcedureResult OdbcSession::CallSqliteProcedure(const std::string& name,
   if (batch.uses_catalogue) CheckEngine(hooks_->EnsureCatalogue());
   // Runs one statement of the body with its parameters bound.
   auto run = [&](const std::string& statement) {
-    PositionalStatement positional = ToPositional(statement, names);
-    if (positional.error) throw OdbcError(kDbErrStatement, *positional.error);
-    Statement st(dbc_, dialect_, redactor_);
-    ParameterBuffers buffers(st.handle(), dialect_, &redactor_);
-    for (size_t k : positional.order) buffers.BindInput(params[k]);
-    hooks_->BeginStatement();
-    st.ExecDirect(positional.text);
-    hooks_->EndStatement();
-    ResultRows rows = st.ReadAllResults(/*first_only=*/true);
-    if (rows.has_columns) UseEngineNames(statement, &rows);  // its parameters as named
-    return rows;
+    return RunSqliteStatement(statement, names, params, /*used=*/true);
   };
   ProcedureResult result;
   for (const std::string& statement : batch.statements) {
