@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "db/backend.h"
 
@@ -31,6 +32,11 @@ struct UnitOfWork::State {
   std::string database;              // DatabaseKey of the session ("" until opened)
   std::unique_ptr<Backend> session;  // null until the first open, and after the end
   bool failed = false;
+  struct Undo {
+    std::shared_ptr<const void> keep;
+    std::function<void()> run;
+  };
+  std::vector<Undo> undos;  // OnRollback's, in the order recorded
 
   // Before each statement: the unit's statements never run outside its
   // transaction, even when the engine ended it after a failure.
@@ -40,20 +46,29 @@ struct UnitOfWork::State {
     session->BeginWrite();
   }
 
-  // Ends the unit: commits when asked and nothing failed, else rolls back.
+  // Ends the unit: commits when asked and nothing failed, else rolls back and
+  // runs the undos.
   void End(bool commit) {
+    std::vector<Undo> pending = std::exchange(undos, {});
     std::unique_ptr<Backend> s = std::move(session);
-    if (!s) return;
-    if (!commit || failed || !s->InTransaction()) {
-      s->RollbackWrite();
-      return;
+    const bool stands = commit && !failed && (!s || s->InTransaction());
+    if (stands && s) {
+      try {
+        s->CommitWrite();
+      } catch (...) {
+        failed = true;
+        RunUndos(pending);
+        throw;
+      }
     }
-    try {
-      s->CommitWrite();
-    } catch (...) {
-      failed = true;
-      throw;
-    }
+    if (stands) return;
+    failed = true;
+    if (s) s->RollbackWrite();
+    RunUndos(pending);
+  }
+
+  static void RunUndos(std::vector<Undo>& pending) {
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) it->run();
   }
 };
 
@@ -161,6 +176,10 @@ bool UnitOfWork::Commit() {
 
 void UnitOfWork::FailActive() {
   if (active_unit) active_unit->failed = true;
+}
+
+void UnitOfWork::OnRollback(std::function<void()> undo, std::shared_ptr<const void> keep) {
+  if (active_unit) active_unit->undos.push_back(State::Undo{std::move(keep), std::move(undo)});
 }
 
 bool UnitOfWork::Active() { return active_unit != nullptr; }

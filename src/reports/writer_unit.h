@@ -2,8 +2,8 @@
 // a db::UnitOfWork (one transaction, joined by the inner writers and loads it
 // calls), and it keeps the objects in step with the database: the keys that
 // objects take from inserts, and the page instance a new-page call adds, are
-// given back when the outermost report writer on the thread ends without its
-// work standing, because the rows they name were rolled back with it.
+// given back when the unit ends without its work standing, because the rows
+// they name were rolled back with it (see db::UnitOfWork::OnRollback).
 #pragma once
 
 #include <functional>
@@ -15,25 +15,21 @@ namespace mervox::reports {
 
 class WriterUnit {
  public:
-  WriterUnit();
-  // The outermost writer: runs the recorded undos (last first) unless its work
-  // stood, then forgets them.
-  ~WriterUnit();
+  WriterUnit() = default;
   WriterUnit(const WriterUnit&) = delete;
   WriterUnit& operator=(const WriterUnit&) = delete;
 
   // Ends this writer's part of the unit (see db::UnitOfWork::Commit).
   void Commit() { work_.Commit(); }
 
-  // Records undo for a failure of the outermost report writer on this thread;
-  // owner is kept alive until that writer ends. Nothing outside a writer.
+  // Records undo for a rollback of the unit active on this thread; owner is
+  // kept alive until the unit ends. Nothing outside a writer.
   static void OnFailure(Object& owner, std::function<void()> undo);
   // Shorthand: field goes back to the value it has now.
   static void RememberKey(Object& owner, int16_t& field);
 
  private:
   db::UnitOfWork work_;
-  bool outermost_ = false;
 };
 
 }  // namespace mervox::reports

@@ -117,6 +117,41 @@ TEST_F(UnitOfWorkTest, InnerUnitsJoinAndOnlyTheOutermostCommits) {
   EXPECT_EQ(Towns(), "A");
 }
 
+// Undos run, last first, when the outermost unit rolls back (also when a
+// joined inner unit had committed its part), and are forgotten on a commit.
+TEST_F(UnitOfWorkTest, UndosRunWhenTheUnitRollsBackAndOnlyThen) {
+  std::string log;
+  auto record = [&](const char* mark) { UnitOfWork::OnRollback([&log, mark] { log += mark; }); };
+  record("-");  // no unit: nothing recorded
+  {
+    UnitOfWork outer;
+    record("a");
+    {
+      UnitOfWork inner;
+      Write("A");
+      record("b");
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(log, "");
+    UnitOfWork::FailActive();
+    EXPECT_FALSE(outer.Commit());
+  }
+  EXPECT_EQ(log, "ba");
+  log.clear();
+  {
+    UnitOfWork work;
+    Write("B");
+    record("c");
+    EXPECT_TRUE(work.Commit());
+  }
+  {
+    UnitOfWork work;
+    record("d");
+  }  // ends without Commit
+  EXPECT_EQ(log, "d");
+  EXPECT_EQ(Towns(), "B");
+}
+
 // A connection that joined a unit is the unit's: once the unit has ended it
 // refuses work rather than write outside any transaction.
 TEST_F(UnitOfWorkTest, AConnectionOfAnEndedUnitRefusesWork) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mervox/db/connection.h"
+#include "mervox/db/unit_of_work.h"
 #include "mervox/reports/report_page_instance.h"
 #include "support/site_fixture.h"
 
@@ -137,6 +138,25 @@ TEST_F(PageInstanceTest, FailedSaveWritesNothingAndKeepsNoKey) {
   EXPECT_EQ(Query("SELECT count(*) FROM report_page_parameter WHERE report_page_instance_ref = " +
                   std::to_string(page.ReportPageInstanceRef())),
             (Rows{{"2"}}));
+}
+
+// A save that stood inside an enclosing writer's unit is rolled back with it:
+// the keys go back then, not when the save itself ended.
+TEST_F(PageInstanceTest, KeysGoBackWhenAnEnclosingUnitRollsBack) {
+  ReportPageInstance page;
+  page.ReportRef = 1;
+  page.SetPageName("Spring");
+  std::shared_ptr<ReportParameterSet> set = page.ParameterSet();
+  set->AddParameter(1, false, "From", Variant("01/04/2024"), "From", rpdtDate);
+  {
+    db::UnitOfWork outer;
+    page.SavePageInstance();
+    EXPECT_NE(page.ReportPageInstanceRef(), 0);
+    EXPECT_NE(set->Item(Variant("1"))->ParameterRef, 0);
+  }  // ends without Commit
+  EXPECT_EQ(page.ReportPageInstanceRef(), 0);
+  EXPECT_EQ(set->PageInstanceRef(), 0);
+  EXPECT_EQ(set->Item(Variant("1"))->ParameterRef, 0);
 }
 
 }  // namespace

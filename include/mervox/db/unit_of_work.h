@@ -37,6 +37,7 @@
 // on its own, outside the unit.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace mervox::db {
@@ -64,6 +65,13 @@ class UnitOfWork {
   // Whether a unit is active on this thread, and whether it has failed.
   static bool Active();
   static bool ActiveFailed();
+
+  // Records undo on the unit active on this thread: run (last recorded first)
+  // when the unit ends without its work standing (rolled back, or its commit
+  // refused), so that objects give back what they took from rolled-back rows;
+  // forgotten when it commits. keep (may be null) is held until then. Nothing
+  // without an active unit. undo must not throw.
+  static void OnRollback(std::function<void()> undo, std::shared_ptr<const void> keep = nullptr);
 
   struct State;  // the unit's session and flags, shared with its connections
 
