@@ -52,15 +52,6 @@ pugi::xml_node LineAfter(pugi::xml_node block) {
   return LineAfter(parent);
 }
 
-// Children of w:tblPr / w:tcPr in the schema's order, after the one named.
-constexpr char kAfterTblW[] =
-    "w:jc w:tblCellSpacing w:tblInd w:tblBorders w:shd w:tblLayout w:tblCellMar w:tblLook "
-    "w:tblCaption w:tblDescription w:tblPrChange";
-constexpr char kAfterTblBorders[] =
-    "w:shd w:tblLayout w:tblCellMar w:tblLook w:tblCaption w:tblDescription w:tblPrChange";
-constexpr char kAfterTblLayout[] =
-    "w:tblCellMar w:tblLook w:tblCaption w:tblDescription w:tblPrChange";
-
 // Splits the runs of para at each separator and returns its children grouped
 // by cell (the separators themselves are dropped).
 std::vector<std::vector<pugi::xml_node>> CellsOf(pugi::xml_node para, std::string_view separator) {
@@ -217,10 +208,10 @@ Table Selection::ConvertToTable(std::string_view separator) {
   const int width = document_->TextWidth(container);
   pugi::xml_node table = container.insert_child_before("w:tbl", paragraphs.front());
   pugi::xml_node tblpr = table.append_child("w:tblPr");
-  pugi::xml_node tblw = wml::Child(tblpr, "w:tblW", kAfterTblW);
+  pugi::xml_node tblw = wml::Child(tblpr, "w:tblW", wml::kTblPrOrder);
   tblw.append_attribute("w:w") = 0;
   tblw.append_attribute("w:type") = "auto";
-  pugi::xml_node borders = wml::Child(tblpr, "w:tblBorders", kAfterTblBorders);
+  pugi::xml_node borders = wml::Child(tblpr, "w:tblBorders", wml::kTblPrOrder);
   for (const char* edge : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
     pugi::xml_node border = borders.append_child(edge);
     border.append_attribute("w:val") = "single";
@@ -228,7 +219,7 @@ Table Selection::ConvertToTable(std::string_view separator) {
     border.append_attribute("w:space") = 0;
     border.append_attribute("w:color") = "auto";
   }
-  wml::Child(tblpr, "w:tblLayout", kAfterTblLayout).append_attribute("w:type") = "fixed";
+  wml::Child(tblpr, "w:tblLayout", wml::kTblPrOrder).append_attribute("w:type") = "fixed";
   table.append_child("w:tblGrid");
   for (size_t r = 0; r < rows.size(); ++r) {
     pugi::xml_node tr = table.append_child("w:tr");

@@ -17,29 +17,6 @@ constexpr int kCharWidth = 150;  // twips a character may take at 11 points, bol
 constexpr int kCellPadding = 2 * 108;
 constexpr int kMinCellWidth = 360;
 
-constexpr char kAfterTcW[] =
-    "w:gridSpan w:hMerge w:vMerge w:tcBorders w:shd w:noWrap w:tcMar w:textDirection "
-    "w:tcFitText w:vAlign w:hideMark w:headers w:cellIns w:cellDel w:cellMerge w:tcPrChange";
-constexpr char kAfterGridSpan[] =
-    "w:hMerge w:vMerge w:tcBorders w:shd w:noWrap w:tcMar w:textDirection w:tcFitText w:vAlign "
-    "w:hideMark w:headers w:cellIns w:cellDel w:cellMerge w:tcPrChange";
-constexpr char kAfterShd[] =
-    "w:noWrap w:tcMar w:textDirection w:tcFitText w:vAlign w:hideMark w:headers w:cellIns "
-    "w:cellDel w:cellMerge w:tcPrChange";
-constexpr char kAfterGridBefore[] =
-    "w:gridAfter w:wBefore w:wAfter w:cantSplit w:trHeight w:tblHeader w:tblCellSpacing w:jc "
-    "w:hidden w:ins w:del w:trPrChange";
-constexpr char kAfterGridAfter[] =
-    "w:wBefore w:wAfter w:cantSplit w:trHeight w:tblHeader w:tblCellSpacing w:jc w:hidden w:ins "
-    "w:del w:trPrChange";
-constexpr char kAfterTblHeader[] = "w:tblCellSpacing w:jc w:hidden w:ins w:del w:trPrChange";
-constexpr char kAfterTblW[] =
-    "w:jc w:tblCellSpacing w:tblInd w:tblBorders w:shd w:tblLayout w:tblCellMar w:tblLook "
-    "w:tblCaption w:tblDescription w:tblPrChange";
-constexpr char kAfterTblBorders[] =
-    "w:shd w:tblLayout w:tblCellMar w:tblLook w:tblCaption w:tblDescription w:tblPrChange";
-constexpr char kAfterTblLook[] = "w:tblCaption w:tblDescription w:tblPrChange";
-
 pugi::xml_node CellProperties(pugi::xml_node tc) {
   if (pugi::xml_node tcpr = tc.child("w:tcPr")) return tcpr;
   return tc.prepend_child("w:tcPr");
@@ -58,7 +35,7 @@ void SetIntAttribute(pugi::xml_node node, const char* name, int value) {
 }
 
 void SetCellWidth(pugi::xml_node tc, int width) {
-  pugi::xml_node tcw = wml::Child(CellProperties(tc), "w:tcW", kAfterTcW);
+  pugi::xml_node tcw = wml::Child(CellProperties(tc), "w:tcW", wml::kTcPrOrder);
   SetIntAttribute(tcw, "w:w", width);
   pugi::xml_attribute type = tcw.attribute("w:type");
   if (!type) type = tcw.append_attribute("w:type");
@@ -244,7 +221,7 @@ void Table::RebuildGrid() {
   }
   for (const RowEdges& row : rows) {
     int at = snap(row.start);
-    SetRowCount(row.tr, "w:gridBefore", kAfterGridBefore, index_of(at));
+    SetRowCount(row.tr, "w:gridBefore", wml::kTrPrOrder, index_of(at));
     for (const CellEdge& cell : row.cells) {
       int from = index_of(at);
       at = snap(at + cell.width);
@@ -252,12 +229,12 @@ void Table::RebuildGrid() {
       SetCellWidth(cell.tc, cell.width);
       pugi::xml_node tcpr = CellProperties(cell.tc);
       if (span > 1) {
-        SetIntAttribute(wml::Child(tcpr, "w:gridSpan", kAfterGridSpan), "w:val", span);
+        SetIntAttribute(wml::Child(tcpr, "w:gridSpan", wml::kTcPrOrder), "w:val", span);
       } else {
         tcpr.remove_child("w:gridSpan");
       }
     }
-    SetRowCount(row.tr, "w:gridAfter", kAfterGridAfter,
+    SetRowCount(row.tr, "w:gridAfter", wml::kTrPrOrder,
                 static_cast<int>(edges.size()) - 1 - index_of(at));
   }
 
@@ -272,7 +249,7 @@ void Table::RebuildGrid() {
 void Table::AutoFitBehavior(AutoFit) {
   CheckCurrent();
   pugi::xml_node tblpr = table_.child("w:tblPr");
-  pugi::xml_node tblw = wml::Child(tblpr, "w:tblW", kAfterTblW);
+  pugi::xml_node tblw = wml::Child(tblpr, "w:tblW", wml::kTblPrOrder);
   SetIntAttribute(tblw, "w:w", 0);
   if (!tblw.attribute("w:type")) tblw.append_attribute("w:type");
   tblw.attribute("w:type") = "auto";
@@ -314,7 +291,7 @@ void Table::AutoFormat(const AutoFormatOptions& options) {
   pugi::xml_node tblpr = table_.child("w:tblPr");
   tblpr.remove_child("w:tblStyle");
   tblpr.remove_child("w:tblBorders");
-  pugi::xml_node borders = wml::Child(tblpr, "w:tblBorders", kAfterTblBorders);
+  pugi::xml_node borders = wml::Child(tblpr, "w:tblBorders", wml::kTblPrOrder);
   for (const char* edge : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
     pugi::xml_node border = borders.append_child(edge);
     if (formatted && options.apply_borders) {
@@ -328,7 +305,7 @@ void Table::AutoFormat(const AutoFormatOptions& options) {
   }
 
   tblpr.remove_child("w:tblLook");
-  pugi::xml_node look = wml::Child(tblpr, "w:tblLook", kAfterTblLook);
+  pugi::xml_node look = wml::Child(tblpr, "w:tblLook", wml::kTblPrOrder);
   int bits = (options.apply_heading_rows ? 0x20 : 0) | (options.apply_last_row ? 0x40 : 0) |
              (options.apply_first_column ? 0x80 : 0) | (options.apply_last_column ? 0x100 : 0) |
              0x200 | 0x400;
@@ -347,7 +324,7 @@ void Table::AutoFormat(const AutoFormatOptions& options) {
     pugi::xml_node tr = Row(r);
     const bool heading = formatted && options.apply_heading_rows && r == 1;
     if (heading) {
-      wml::Child(RowProperties(tr), "w:tblHeader", kAfterTblHeader);
+      wml::Child(RowProperties(tr), "w:tblHeader", wml::kTrPrOrder);
     } else {
       tr.child("w:trPr").remove_child("w:tblHeader");
     }
@@ -357,7 +334,7 @@ void Table::AutoFormat(const AutoFormatOptions& options) {
       pugi::xml_node tcpr = CellProperties(cell.start().para.parent());
       tcpr.remove_child("w:shd");
       if (heading && options.apply_shading) {
-        pugi::xml_node shd = wml::Child(tcpr, "w:shd", kAfterShd);
+        pugi::xml_node shd = wml::Child(tcpr, "w:shd", wml::kTcPrOrder);
         shd.append_attribute("w:val") = "clear";
         shd.append_attribute("w:color") = "auto";
         shd.append_attribute("w:fill") = options.apply_color ? "DBE5F1" : "D9D9D9";

@@ -1,7 +1,9 @@
 #include "docs/wml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "mervox/text.h"
 
@@ -227,16 +229,22 @@ pugi::xml_node NewParagraph(pugi::xml_node parent, pugi::xml_node before, pugi::
 
 pugi::xml_node Child(pugi::xml_node parent, const char* name, std::string_view later_siblings) {
   if (pugi::xml_node existing = parent.child(name)) return existing;
+  std::vector<std::string_view> later;
+  for (size_t pos = 0; pos < later_siblings.size();) {
+    size_t blank = later_siblings.find(' ', pos);
+    if (blank == std::string_view::npos) blank = later_siblings.size();
+    std::string_view sibling = later_siblings.substr(pos, blank - pos);
+    if (sibling == name) {
+      later.clear();  // a whole order: what comes before name does not count
+    } else {
+      later.push_back(sibling);
+    }
+    pos = blank + 1;
+  }
   for (pugi::xml_node child : parent.children()) {
     if (child.type() != pugi::node_element) continue;
-    std::string_view child_name = child.name();
-    for (size_t pos = 0; pos < later_siblings.size();) {
-      size_t blank = later_siblings.find(' ', pos);
-      if (blank == std::string_view::npos) blank = later_siblings.size();
-      if (later_siblings.substr(pos, blank - pos) == child_name) {
-        return parent.insert_child_before(name, child);
-      }
-      pos = blank + 1;
+    if (std::find(later.begin(), later.end(), std::string_view(child.name())) != later.end()) {
+      return parent.insert_child_before(name, child);
     }
   }
   return parent.append_child(name);

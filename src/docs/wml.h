@@ -76,7 +76,22 @@ pugi::xml_node NewParagraph(pugi::xml_node parent, pugi::xml_node before, pugi::
 
 // The child of parent named name, made when missing. It is placed before the
 // first child whose name is in later_siblings (a list of names separated by
-// blanks), else appended, so that the schema's order of children holds.
+// blanks), else appended, so that the schema's order of children holds. When
+// the list holds name itself (a whole order of children, like kTblPrOrder),
+// only the names after it count.
 pugi::xml_node Child(pugi::xml_node parent, const char* name, std::string_view later_siblings = "");
+
+// The children of table, row and cell properties in the schema's order.
+inline constexpr char kTblPrOrder[] =
+    "w:tblStyle w:tblpPr w:tblOverlap w:bidiVisual w:tblStyleRowBandSize w:tblStyleColBandSize "
+    "w:tblW w:jc w:tblCellSpacing w:tblInd w:tblBorders w:shd w:tblLayout w:tblCellMar w:tblLook "
+    "w:tblCaption w:tblDescription w:tblPrChange";
+inline constexpr char kTrPrOrder[] =
+    "w:cnfStyle w:divId w:gridBefore w:gridAfter w:wBefore w:wAfter w:cantSplit w:trHeight "
+    "w:tblHeader w:tblCellSpacing w:jc w:hidden w:ins w:del w:trPrChange";
+inline constexpr char kTcPrOrder[] =
+    "w:cnfStyle w:tcW w:gridSpan w:hMerge w:vMerge w:tcBorders w:shd w:noWrap w:tcMar "
+    "w:textDirection w:tcFitText w:vAlign w:hideMark w:headers w:cellIns w:cellDel w:cellMerge "
+    "w:tcPrChange";
 
 }  // namespace mervox::docs::wml

@@ -1,8 +1,11 @@
 // Tables made by conversion: cells, the shared grid, fitting to contents and
 // AutoFormat.
 #include <numeric>
+#include <sstream>
+#include <string>
 
 #include "docs/docs_test_support.h"
+#include "docs/wml.h"
 
 namespace mervox::docs {
 namespace {
@@ -180,6 +183,37 @@ TEST_F(TableTest, ATableHandleGoesStaleWhenTextIsReplaced) {
   Table table = doc->Selection().ConvertToTable("|");
   doc->Bookmark("m").Range().SetText("x");
   EXPECT_EQ(AutomationErrorNumber([&] { table.RowCount(); }), 5);
+}
+
+// A property made in place keeps the schema's order among those already
+// there, given a whole order of children or only the names that follow.
+TEST(WmlChildTest, ANewPropertyGoesWhereTheSchemaPutsIt) {
+  struct Case {
+    const char* order;
+    const char* existing;  // children already there, blank-separated
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {wml::kTcPrOrder, "w:cnfStyle w:vAlign", "w:tcW", "w:cnfStyle w:tcW w:vAlign"},
+      {wml::kTcPrOrder, "w:tcW w:vAlign", "w:shd", "w:tcW w:shd w:vAlign"},
+      {wml::kTrPrOrder, "w:gridAfter w:jc", "w:gridBefore", "w:gridBefore w:gridAfter w:jc"},
+      {wml::kTblPrOrder, "w:tblStyle w:tblW", "w:tblLook", "w:tblStyle w:tblW w:tblLook"},
+      {"w:vAlign", "w:cnfStyle w:vAlign", "w:tcW", "w:cnfStyle w:tcW w:vAlign"},
+      {"", "w:vAlign", "w:tcW", "w:vAlign w:tcW"},
+  };
+  for (const Case& c : cases) {
+    pugi::xml_document xml;
+    pugi::xml_node parent = xml.append_child("w:tcPr");
+    std::istringstream existing(c.existing);
+    for (std::string name; existing >> name;) parent.append_child(name.c_str());
+    pugi::xml_node made = wml::Child(parent, c.name, c.order);
+    EXPECT_EQ(wml::Child(parent, c.name, c.order), made) << c.name;  // found, not made again
+    std::string names;
+    for (pugi::xml_node child : parent.children())
+      names += std::string(names.empty() ? "" : " ") + child.name();
+    EXPECT_EQ(names, c.expected) << c.order << " / " << c.existing;
+  }
 }
 
 }  // namespace
