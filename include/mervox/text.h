@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mervox::text {
 
@@ -36,6 +37,9 @@ inline int64_t InStr(std::string_view hay, std::string_view needle) {
 }
 // VB's Replace (all occurrences, binary compare).
 std::string Replace(std::string_view s, std::string_view find, std::string_view with);
+// VB's Split at one separator: the pieces between separators, untrimmed; ""
+// gives one empty piece, a separator at either end an empty piece there.
+std::vector<std::string> Split(std::string_view s, char separator);
 
 // Spaces only (U+0020), as VB's Trim; tabs and line breaks stay.
 std::string Trim(std::string_view s);

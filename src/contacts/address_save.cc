@@ -55,10 +55,8 @@ bool FieldMissing(const std::string& code, const SaveForm& p) {
 // The messages for the missing fields of the MandatoryFieldList, "" when none.
 std::string MandatoryMessages(std::string_view validator, const SaveForm& p) {
   std::string messages;
-  while (!validator.empty()) {
-    size_t bar = validator.find('|');
-    std::string_view item = validator.substr(0, bar);
-    validator = bar == std::string_view::npos ? std::string_view() : validator.substr(bar + 1);
+  for (const std::string& piece : text::Split(validator, '|')) {
+    std::string_view item = piece;
     size_t comma = item.find(',');
     std::string_view code = item.substr(0, comma);
     std::string_view label = comma == std::string_view::npos ? item : item.substr(comma + 1);

@@ -38,15 +38,10 @@ bool IsDecimalNumber(const std::string& item) {
 // NULL, or numbers separated by commas with blanks allowed around each.
 bool IsNumberList(const std::string& literal) {
   if (text::EqualsNoCase(literal, "NULL")) return true;
-  size_t from = 0;
-  while (true) {
-    const size_t comma = literal.find(',', from);
-    const std::string item = text::Trim(
-        literal.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-    if (!IsDecimalNumber(item)) return false;
-    if (comma == std::string::npos) return true;
-    from = comma + 1;
+  for (const std::string& item : text::Split(literal, ',')) {
+    if (!IsDecimalNumber(text::Trim(item))) return false;
   }
+  return true;
 }
 
 bool IsOneOf(const std::string& type, std::initializer_list<const char*> names) {

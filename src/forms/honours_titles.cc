@@ -37,14 +37,8 @@ std::vector<std::string> Descriptions(const std::string& sql) {
 std::vector<std::string> HonourItems(const std::string& honours) {
   std::vector<std::string> items;
   if (honours.empty()) return items;
-  size_t from = 0;
-  while (true) {
-    const size_t comma = honours.find(',', from);
-    items.push_back(text::Trim(
-        honours.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
-    if (comma == std::string::npos) return items;
-    from = comma + 1;
-  }
+  for (const std::string& item : text::Split(honours, ',')) items.push_back(text::Trim(item));
+  return items;
 }
 
 }  // namespace

@@ -12,20 +12,6 @@
 #include "mervox/text.h"
 
 namespace mervox {
-namespace {
-
-std::vector<std::string> SplitBars(const std::string& joined) {
-  std::vector<std::string> parts;
-  size_t from = 0;
-  while (true) {
-    const size_t bar = joined.find('|', from);
-    parts.push_back(joined.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
-    if (bar == std::string::npos) return parts;
-    from = bar + 1;
-  }
-}
-
-}  // namespace
 
 Variant address::BuildTelephone(int32_t TelephoneRef, bool IsNew, int32_t AddType,
                                 const std::string& IsMain, const std::string& sfEmailTypeList,
@@ -46,11 +32,13 @@ Variant address::BuildTelephone(int32_t TelephoneRef, bool IsNew, int32_t AddTyp
         "t.type AND t.telephone_ref =" +
             ref,
         ""));
-    parts = SplitBars(CStr(general::GetSqlValue(
-        "SELECT isNull(std_code,'') + '|' + isNull(number,'') + '|' +  isNull(extension,'') + "
-        "'|' +  isNull(main_number,'') FROM telephone WHERE telephone_ref = " +
-            ref,
-        "")));
+    parts = text::Split(
+        CStr(general::GetSqlValue(
+            "SELECT isNull(std_code,'') + '|' + isNull(number,'') + '|' +  isNull(extension,'') + "
+            "'|' +  isNull(main_number,'') FROM telephone WHERE telephone_ref = " +
+                ref,
+            "")),
+        '|');
     // A number that does not exist reads as the one part "False".
     if (parts.size() < 4) {
       throw AutomationError(kErrOutOfRange, StandardDescription(kErrOutOfRange) +

@@ -265,6 +265,16 @@ std::string Replace(std::string_view s, std::string_view find, std::string_view 
   return out;
 }
 
+std::vector<std::string> Split(std::string_view s, char separator) {
+  std::vector<std::string> pieces;
+  for (size_t from = 0;;) {
+    const size_t at = s.find(separator, from);
+    pieces.emplace_back(s.substr(from, at == std::string_view::npos ? at : at - from));
+    if (at == std::string_view::npos) return pieces;
+    from = at + 1;
+  }
+}
+
 std::string LTrim(std::string_view s) {
   size_t b = s.find_first_not_of(' ');
   return b == std::string_view::npos ? "" : std::string(s.substr(b));

@@ -29,16 +29,11 @@ std::string FieldText(const db::Recordset& rs, const char* name) {
 // Posted text split at every comma; each piece trimmed of blanks and cut to the
 // value limit, as it is compared.
 std::vector<std::string> Pieces(const std::string& posted) {
-  std::vector<std::string> pieces;
-  size_t from = 0;
-  while (true) {
-    const size_t comma = posted.find(',', from);
-    const std::string piece =
-        posted.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-    pieces.push_back(text::Left(text::Trim(piece), FormValidator::kMaxValueLength));
-    if (comma == std::string::npos) return pieces;
-    from = comma + 1;
+  std::vector<std::string> pieces = text::Split(posted, ',');
+  for (std::string& piece : pieces) {
+    piece = text::Left(text::Trim(piece), FormValidator::kMaxValueLength);
   }
+  return pieces;
 }
 
 std::string MultiReason(const std::string& name, size_t found, int amount) {

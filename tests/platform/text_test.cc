@@ -88,6 +88,15 @@ TEST(TextTest, ReplaceAndTrim) {
   EXPECT_EQ(RTrim("  a  "), "  a");
 }
 
+TEST(TextTest, SplitKeepsEveryPiece) {
+  using Pieces = std::vector<std::string>;
+  EXPECT_EQ(Split("", ','), Pieces{""});
+  EXPECT_EQ(Split("a", ','), Pieces{"a"});
+  EXPECT_EQ(Split(" a , b ", ','), (Pieces{" a ", " b "}));  // untrimmed
+  EXPECT_EQ(Split(",a,,", ','), (Pieces{"", "a", "", ""}));
+  EXPECT_EQ(Split("1|2|3", ','), Pieces{"1|2|3"});
+}
+
 TEST(TextTest, CaseMapping) {
   struct {
     std::string in, upper, lower;
