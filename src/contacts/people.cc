@@ -48,9 +48,7 @@ std::string Joined(const std::array<std::string, N>& values) {
 // The key an identity result names; False (a rejected insert) and Null give 0
 // (locations::KeyOf raises 94 for Null).
 int32_t IdentityKey(const Variant& identity) {
-  if (identity.IsNull() || identity.IsEmpty()) return 0;
-  if (identity.type() == VarType::Boolean && !identity.AsBool()) return 0;
-  return CLng(identity);
+  return identity.IsNull() || identity.IsEmpty() ? 0 : locations::KeyOf(identity);
 }
 
 // The titles that name a gender, matched whole and without regard to case.
@@ -119,9 +117,9 @@ int32_t address::AddIndividual(AddIndividualArgs& args) {
   const int32_t individual_ref = IdentityKey(general::ExecuteReturnIdentity(sql, ""));
   LastSql = sql;
   if (individual_ref != 0) {
-    const std::string account = named ? Quoted(names::LabelName(parts())) : "null";
+    // The member row is named by the label name stored with the person.
     const std::string member = "INSERT INTO member (individual_ref, account_name) VALUES (" +
-                               std::to_string(individual_ref) + "," + account;
+                               std::to_string(individual_ref) + "," + label;
     general::ExecuteSql(member + ")", "");
     LastSql = member;
   }
