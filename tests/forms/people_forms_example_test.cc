@@ -15,15 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string Row(db::Connection& c, const std::string& sql) {
-  db::Recordset rs = c.Execute(sql);
-  std::string row;
-  for (int i = 0; i < rs.FieldCount(); ++i) {
-    const Variant& v = rs.Field(i);
-    row += (i ? "|" : "") + (v.IsNull() ? std::string("NULL") : CStr(v));
-  }
-  return row;
-}
+using host_test::FirstRow;
 
 TEST(PeopleAndFormsScript, AddsPeopleAndServesTheirForms) {
   host_test::TempDir dir;
@@ -72,15 +64,16 @@ TEST(PeopleAndFormsScript, AddsPeopleAndServesTheirForms) {
 
   db::Connection c;
   c.Open(db::EmbeddedConnectionString(dir.File("demo.db")));
-  EXPECT_EQ(Row(c,
-                "SELECT organisation_ref, job_title, display_name, main_contact, "
-                "main_organisation, exclude_direct_m FROM contact WHERE contact_ref = 5901"),
+  EXPECT_EQ(FirstRow(c,
+                     "SELECT organisation_ref, job_title, display_name, main_contact, "
+                     "main_organisation, exclude_direct_m FROM contact WHERE contact_ref = 5901"),
             "5901|Volunteer coordinator|Ms G O'Hara|Y|Y|N");
-  EXPECT_EQ(Row(c, "SELECT account_name FROM member WHERE individual_ref = 5901"), "Ms G O'Hara");
-  EXPECT_EQ(Row(c, "SELECT account_name FROM member WHERE organisation_ref = 5901"),
+  EXPECT_EQ(FirstRow(c, "SELECT account_name FROM member WHERE individual_ref = 5901"),
+            "Ms G O'Hara");
+  EXPECT_EQ(FirstRow(c, "SELECT account_name FROM member WHERE organisation_ref = 5901"),
             "Harbour Lights Trust");
   EXPECT_EQ(
-      Row(c, "SELECT organisation_ref, main_number FROM telephone WHERE telephone_ref = 5906"),
+      FirstRow(c, "SELECT organisation_ref, main_number FROM telephone WHERE telephone_ref = 5906"),
       "5901|Y");
 }
 

@@ -12,15 +12,7 @@
 namespace mervox {
 namespace {
 
-std::string Row(db::Connection& c, const std::string& sql) {
-  db::Recordset rs = c.Execute(sql);
-  std::string row;
-  for (int i = 0; i < rs.FieldCount(); ++i) {
-    const Variant& v = rs.Field(i);
-    row += (i ? "|" : "") + (v.IsNull() ? std::string("NULL") : CStr(v));
-  }
-  return row;
-}
+using host_test::FirstRow;
 
 TEST(RoundTripScript, BuildsPostsSavesAndRefusesTheTamperedPost) {
   host_test::TempDir dir;
@@ -28,8 +20,8 @@ TEST(RoundTripScript, BuildsPostsSavesAndRefusesTheTamperedPost) {
   // The save changes the address in place: no location or link is added.
   db::Connection before;
   before.Open(db::EmbeddedConnectionString(dir.File("demo.db")));
-  const std::string locations = Row(before, "SELECT COUNT(*) FROM location");
-  const std::string links = Row(before, "SELECT COUNT(*) FROM individual_loc");
+  const std::string locations = FirstRow(before, "SELECT COUNT(*) FROM location");
+  const std::string links = FirstRow(before, "SELECT COUNT(*) FROM individual_loc");
   before.Close();
 
   host_test::Answers answers;
@@ -53,21 +45,21 @@ TEST(RoundTripScript, BuildsPostsSavesAndRefusesTheTamperedPost) {
   db::Connection c;
   c.Open(db::EmbeddedConnectionString(dir.File("demo.db")));
   EXPECT_EQ(
-      Row(c,
-          "SELECT l.location_ref, l.display_name, l.address1, l.address2, l.town, "
-          "l.postcode, l.country_ref, ll.type, ll.main_location, ll.valid_to, ll.comments "
-          "FROM individual_loc ll JOIN location l ON l.location_ref = ll.location_ref "
-          "WHERE ll.ind_loc_ref = 77"),
+      FirstRow(c,
+               "SELECT l.location_ref, l.display_name, l.address1, l.address2, l.town, "
+               "l.postcode, l.country_ref, ll.type, ll.main_location, ll.valid_to, ll.comments "
+               "FROM individual_loc ll JOIN location l ON l.location_ref = ll.location_ref "
+               "WHERE ll.ind_loc_ref = 77"),
       "45|14 St Peter's Lane, Canterbury, KENT|14 St Peter's Lane|NULL|Canterbury|CT1 2BQ|44|3|"
       "Y|NULL|Blue door, side entrance");
-  EXPECT_EQ(Row(c,
-                "SELECT l.address1, l.postcode, ll.individual_ref FROM individual_loc ll JOIN "
-                "location l ON l.location_ref = ll.location_ref WHERE ll.ind_loc_ref = 78"),
+  EXPECT_EQ(FirstRow(c,
+                     "SELECT l.address1, l.postcode, ll.individual_ref FROM individual_loc ll JOIN "
+                     "location l ON l.location_ref = ll.location_ref WHERE ll.ind_loc_ref = 78"),
             "7 Elm Row|LS6 2AA|15");
-  EXPECT_EQ(Row(c, "SELECT COUNT(*) FROM location"), locations);
-  EXPECT_EQ(Row(c, "SELECT COUNT(*) FROM individual_loc"), links);
+  EXPECT_EQ(FirstRow(c, "SELECT COUNT(*) FROM location"), locations);
+  EXPECT_EQ(FirstRow(c, "SELECT COUNT(*) FROM individual_loc"), links);
   // The registration the form was checked against.
-  EXPECT_EQ(Row(c, "SELECT Securita FROM FormValidator"), "4711");
+  EXPECT_EQ(FirstRow(c, "SELECT Securita FROM FormValidator"), "4711");
 }
 
 }  // namespace

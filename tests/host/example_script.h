@@ -18,6 +18,7 @@
 #include <string>
 
 #include "host/host_process.h"
+#include "mervox/db/connection.h"
 
 namespace mervox::host_test {
 
@@ -68,6 +69,18 @@ inline void RunExample(const TempDir& dir, const std::string& name, Answers* ans
     (*answers)[answer["id"].get<std::string>()] = answer;
   }
   ASSERT_FALSE(std::getline(requests, request)) << "unanswered: " << request;
+}
+
+// The first row of sql on connection c, its values joined by "|" (Null as
+// "NULL"), for checking the rows a script left behind; raises DbError.
+inline std::string FirstRow(db::Connection& c, const std::string& sql) {
+  db::Recordset rs = c.Execute(sql);
+  std::string row;
+  for (int i = 0; i < rs.FieldCount(); ++i) {
+    const Variant& v = rs.Field(i);
+    row += (i ? "|" : "") + (v.IsNull() ? std::string("NULL") : CStr(v));
+  }
+  return row;
 }
 
 // Every answer is ok.
