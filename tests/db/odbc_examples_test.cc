@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_process.h"
+#include "host/example_script.h"
 #include "mervox/db/connection.h"
 #include "support/odbc_drivers.h"
 
@@ -35,12 +35,9 @@ struct ScriptRun {
   host_test::RunResult result;
 };
 void RunScript(const std::string& script, ScriptRun* run) {
-  ASSERT_EQ(host_test::RunMervox({"init-db", run->dir.File("demo.db")}).exit_code, 0);
+  ASSERT_NO_FATAL_FAILURE(host_test::InitDemoDatabase(run->dir));
   fs::create_directory_symlink(MERVOX_SOURCE_DIR "/examples", run->dir.File("examples"));
-  const fs::path before = fs::current_path();
-  fs::current_path(run->dir.File(""));
-  run->result = host_test::RunMervox({"host"}, script);
-  fs::current_path(before);
+  run->result = host_test::RunHostIn(run->dir.File(""), script);
 }
 
 // Every row of every table of the library's schema, as text.
@@ -76,8 +73,8 @@ TEST_P(ExampleThroughOdbc, AnswersAsTheEmbeddedEngine) {
       script, embedded,
       testing::SqliteOdbcConnectionString("$1"));  // relative to the run's folder
   ScriptRun embedded_run, odbc_run;
-  RunScript(script, &embedded_run);
-  RunScript(odbc_script, &odbc_run);
+  ASSERT_NO_FATAL_FAILURE(RunScript(script, &embedded_run));
+  ASSERT_NO_FATAL_FAILURE(RunScript(odbc_script, &odbc_run));
   ASSERT_EQ(embedded_run.result.exit_code, 0) << embedded_run.result.err;
   ASSERT_EQ(odbc_run.result.exit_code, 0) << odbc_run.result.err;
   // A script may show a refusal on purpose (its own test checks which): here
