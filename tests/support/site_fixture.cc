@@ -7,11 +7,8 @@
 #include "mervox/general.h"
 
 namespace mervox::testing {
-namespace {
 
-std::string Quoted(const std::string& text) { return "'" + general::SqlQuote(text) + "'"; }
-
-}  // namespace
+using general::SqlLiteral;
 
 void SiteTest::SetUp() {
   ResetPageContext();
@@ -48,17 +45,17 @@ std::string SiteTest::Value(const std::string& sql) {
 }
 
 void SiteTest::SetSetting(const std::string& key, const std::string& value) {
-  Exec("DELETE FROM web_config WHERE global_config = " + Quoted(key));
+  Exec("DELETE FROM web_config WHERE global_config = " + SqlLiteral(key));
   if (value.empty()) return;
-  Exec("INSERT INTO web_config (global_config, setting) VALUES (" + Quoted(key) + ", " +
-       Quoted(value) + ")");
+  Exec("INSERT INTO web_config (global_config, setting) VALUES (" + SqlLiteral(key) + ", " +
+       SqlLiteral(value) + ")");
 }
 
 void SiteTest::SetLabel(const std::string& area, const std::string& label, const std::string& text,
                         int32_t text_id) {
   Exec("INSERT INTO web_text (web_text_area, web_text_label, text_id, web_text) VALUES (" +
-       Quoted(area) + ", " + Quoted(label) + ", " + std::to_string(text_id) + ", " + Quoted(text) +
-       ")");
+       SqlLiteral(area) + ", " + SqlLiteral(label) + ", " + std::to_string(text_id) + ", " +
+       SqlLiteral(text) + ")");
 }
 
 void SiteTest::StartTap() { db::TapStart(); }
