@@ -12,12 +12,18 @@ namespace {
 
 }  // namespace
 
-ObjectPtr CreateObject(std::string_view progid) {
-  if (progid.size() <= kProgIdPrefix.size() ||
-      !NamesEqual(progid.substr(0, kProgIdPrefix.size()), kProgIdPrefix)) {
-    RaiseCannotCreate();
+std::string_view WithoutProgIdPrefix(std::string_view name) {
+  if (name.size() > kProgIdPrefix.size() &&
+      NamesEqual(name.substr(0, kProgIdPrefix.size()), kProgIdPrefix)) {
+    return name.substr(kProgIdPrefix.size());
   }
-  const ClassInfo* info = FindClass(progid.substr(kProgIdPrefix.size()));
+  return name;
+}
+
+ObjectPtr CreateObject(std::string_view progid) {
+  const std::string_view class_name = WithoutProgIdPrefix(progid);
+  if (class_name.size() == progid.size()) RaiseCannotCreate();
+  const ClassInfo* info = FindClass(class_name);
   if (!info || !info->factory) RaiseCannotCreate();
   ObjectPtr obj;
   try {

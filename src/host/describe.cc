@@ -16,18 +16,9 @@ using automation::ParamInfo;
 using automation::ParamType;
 using nlohmann::ordered_json;
 
-// name without the ProgID prefix, when it has one.
-std::string_view WithoutPrefix(std::string_view name) {
-  const std::string_view prefix = automation::kProgIdPrefix;
-  if (name.size() > prefix.size() && text::EqualsNoCase(name.substr(0, prefix.size()), prefix)) {
-    return name.substr(prefix.size());
-  }
-  return name;
-}
-
 // Whether name is a class or module; fills scope with it.
 bool Named(std::string_view name, DescribeScope& scope) {
-  std::string bare(WithoutPrefix(name));
+  std::string bare(automation::WithoutProgIdPrefix(name));
   if (const ClassInfo* info = automation::FindClass(bare)) scope.classes.push_back(info);
   if (const ModuleInfo* info = automation::FindModule(bare)) scope.modules.push_back(info);
   return !scope.classes.empty() || !scope.modules.empty();

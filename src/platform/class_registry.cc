@@ -41,10 +41,10 @@ std::string OwnClassNamed(std::string_view name) {
 
 // The default value of a key the library registers itself, or nullopt.
 std::optional<std::string> OwnValue(std::string_view path) {
-  const std::string_view prefix = automation::kProgIdPrefix;
-  if (StartsWithNoCase(path, prefix) && EndsWithNoCase(path, kProgIdKeyEnd)) {
-    std::string name = OwnClassNamed(
-        path.substr(prefix.size(), path.size() - prefix.size() - kProgIdKeyEnd.size()));
+  const std::string_view progid_key = automation::WithoutProgIdPrefix(path);
+  if (progid_key.size() != path.size() && EndsWithNoCase(progid_key, kProgIdKeyEnd)) {
+    std::string name =
+        OwnClassNamed(progid_key.substr(0, progid_key.size() - kProgIdKeyEnd.size()));
     if (!name.empty()) return OwnClassId(name);
   }
   if (StartsWithNoCase(path, kClsidKey) && EndsWithNoCase(path, kInprocKeyEnd)) {

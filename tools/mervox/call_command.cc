@@ -19,18 +19,14 @@ std::string LineText(const Variant& v) {
 }
 
 bool HasProgIdPrefix(const std::string& target) {
-  const std::string_view prefix = automation::kProgIdPrefix;
-  return target.size() > prefix.size() &&
-         text::EqualsNoCase(std::string_view(target).substr(0, prefix.size()), prefix);
+  return automation::WithoutProgIdPrefix(target).size() != target.size();
 }
 
 // The module a target names ("general" or "mervox170100.general"), or "".
 std::string ModuleOf(const std::string& target) {
   if (automation::FindModule(target)) return target;
-  const std::string_view prefix = automation::kProgIdPrefix;
-  if (HasProgIdPrefix(target) && automation::FindModule(target.substr(prefix.size()))) {
-    return target.substr(prefix.size());
-  }
+  const std::string_view bare = automation::WithoutProgIdPrefix(target);
+  if (bare.size() != target.size() && automation::FindModule(bare)) return std::string(bare);
   return "";
 }
 

@@ -49,6 +49,10 @@ namespace mervox::automation {
 
 inline constexpr std::string_view kProgIdPrefix = "mervox170100.";
 
+// name without kProgIdPrefix (any case) when it starts with it and goes on
+// after it; name itself otherwise.
+std::string_view WithoutProgIdPrefix(std::string_view name);
+
 // --- lookups and calls -----------------------------------------------------
 
 // A new object of the class named by progid ("mervox170100." + class name, any
