@@ -6,40 +6,11 @@
 #
 #   scripts/forms-pages.sh BUILD_DIR     (BUILD_DIR holds the built `mervox`)
 set -euo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-build}" && pwd)
-host="$build/mervox"
-script="$repo/examples/people_and_forms.jsonl"
-out="$build/forms-pages"
-
-[[ -x "$host" ]] || { echo "forms-pages: $host is not built" >&2; exit 1; }
-rm -rf "$out"
-mkdir -p "$out/site/forms"
-cd "$out"  # the script names its database relative to here: demo.db
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-"$host" init-db demo.db >/dev/null
-"$host" host <"$script" >answers.jsonl
-if grep -q '"ok":false' answers.jsonl; then
-  echo "forms-pages: a request failed:" >&2
-  grep '"ok":false' answers.jsonl >&2
-  exit 1
-fi
-
-# The result text of a request id, written raw (CR LF kept) to a file.
-result_to_file() {
-  grep -F "{\"id\":\"$1\"," answers.jsonl >"$scratch/answer.json" ||
-    { echo "forms-pages: no answer for \"$1\"" >&2; exit 1; }
-  sqlite3 -batch :memory: \
-    "SELECT writefile('$2', json_extract(CAST(readfile('$scratch/answer.json') AS TEXT),
-                                         '\$.result.value'));" >/dev/null
-}
+source "$(dirname "$0")/example-host.sh" forms-pages people_and_forms.jsonl "${1:-build}"
 
 # The check of the genuine post passes and the one of the tampered post fails.
-result_to_file user-post-check "$scratch/check.txt"
-result_to_file user-tampered-check "$scratch/tampered.txt"
+answer_to_file user-post-check '$.result.value' "$scratch/check.txt"
+answer_to_file user-tampered-check '$.result.value' "$scratch/tampered.txt"
 [[ $(cat "$scratch/check.txt") == 1 && $(cat "$scratch/tampered.txt") == 0 ]] ||
   { echo "forms-pages: IsValid passed the tampered post or refused the genuine one" >&2; exit 1; }
 
@@ -77,7 +48,7 @@ HTML
         closed=1
         continue
       fi
-      result_to_file "$id" "$scratch/rows.html"
+      answer_to_file "$id" '$.result.value' "$scratch/rows.html"
       cat "$scratch/rows.html"
     done
     [[ $closed == 1 ]] || printf '</table>\r\n'

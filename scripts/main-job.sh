@@ -7,45 +7,8 @@
 #
 #   scripts/main-job.sh BUILD_DIR     (BUILD_DIR holds the built `mervox`)
 set -euo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-build}" && pwd)
-host="$build/mervox"
-script="$repo/examples/address_round_trip.jsonl"
-out="$build/main-job"
+source "$(dirname "$0")/example-host.sh" main-job address_round_trip.jsonl "${1:-build}"
 
-[[ -x "$host" ]] || { echo "main-job: $host is not built" >&2; exit 1; }
-rm -rf "$out"
-mkdir -p "$out/site/forms"
-cd "$out"  # the script names its database relative to here: demo.db
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-"$host" init-db demo.db >/dev/null
-"$host" host <"$script" >answers.jsonl
-
-# The answer line of a request id, as a file for sqlite3's JSON functions.
-answer() {
-  grep -F "{\"id\":\"$1\"," answers.jsonl >"$scratch/answer.json" ||
-    { echo "main-job: no answer for \"$1\"" >&2; exit 1; }
-}
-# A JSON path of an answer, written raw to a file (CR LF kept).
-answer_to_file() {
-  answer "$1"
-  sqlite3 -batch :memory: \
-    "SELECT writefile('$3', json_extract(CAST(readfile('$scratch/answer.json') AS TEXT), '$2'));" \
-    >/dev/null
-}
-answer_text() {
-  answer_to_file "$1" "$2" "$scratch/value.txt"
-  cat "$scratch/value.txt"
-}
-
-if grep -q '"ok":false' answers.jsonl; then
-  echo "main-job: a request failed:" >&2
-  grep '"ok":false' answers.jsonl >&2
-  exit 1
-fi
 [[ $(answer_text post-check '$.result.value') == 1 ]] ||
   { echo "main-job: the genuine post did not pass IsValid" >&2; exit 1; }
 [[ $(answer_text tampered-check '$.result.value') == 0 ]] ||
