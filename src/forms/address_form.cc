@@ -186,7 +186,7 @@ class AddressForm {
                                      .type_id = args_.sfDefaultAddrssType,
                                      .type_list = args_.sfAddressTypeList,
                                      .marker = "         *",
-                                     .label = forms::GeneralLabel("LocType", "Location Type")}));
+                                     .label = {"LocType", "Location Type"}}));
   }
 
   // The main-address row (the tick, or a check box), or the hidden field.

@@ -61,7 +61,7 @@ class CompanyFormWriter {
 
   // The type of an e-mail address or number, with the marker the script fills.
   void Type(const std::string& name, int32_t type_id, const std::string& type_list,
-            const std::string& span, const std::string& label) {
+            const std::string& span, const forms::GeneralLabelKey& label) {
     out_.Add(forms::TypeField(owner_, validator_,
                               {.field_name = name,
                                .type_id = type_id,
@@ -202,7 +202,7 @@ Variant address::BuildCompany(BuildCompanyArgs& args) {
                                    args.sfEmail, locked, StarWhileTyped("emailtype_mandatory"))),
          .close = "</tr>"}));
     form.Type("EmailType", args.sfEmailType, args.sfEmailTypeList, "emailtype_mandatory",
-              forms::GeneralLabel("EmailType", "Email Type"));
+              {"EmailType", "Email Type"});
   }
 
   if (CInt(general::GetWebConfig("globalTeleUpd", general::WebConfigValueType::kInteger)) == 1 ||

@@ -53,7 +53,7 @@ std::string address::BuildEmail(const std::string& sfEmail, bool Main, bool Read
           rows.Add(forms::TypeRow(*this, {.field_name = "EmailType",
                                           .type_id = sfEmailType,
                                           .type_list = sfEmailTypeList,
-                                          .label = forms::GeneralLabel("EmailType", "Email Type"),
+                                          .label = {"EmailType", "Email Type"},
                                           .contains = sfContainsBoolean,
                                           .code_prefix = sfContainsLookupType}));
         }

@@ -45,7 +45,7 @@ std::string TypeRow(address& owner, const TypeRowParts& parts) {
   LineWriter out;
   out.Line("<tr>");
   if (parts.marker) out.Line(Cell(*parts.marker));
-  out.Line(LabelCell(parts.label));
+  out.Line(LabelCell(GeneralLabel(parts.label.key, parts.label.default_text)));
   out.Line(Cell(TypeSelect(owner, parts.field_name, parts.type_id, parts.type_list, parts.contains,
                            parts.code_prefix)));
   return out.Line("  </tr>").Take();
@@ -117,9 +117,9 @@ std::string PhoneLabel(bool fax, bool two_boxes) {
   return GeneralLabel("Telephone", two_boxes ? "Tel STD/Number:" : "Telephone:");
 }
 
-std::string PhoneTypeLabel(bool fax) {
-  return fax ? GeneralLabel("FaxType", "Fax Type")
-             : GeneralLabel("TelephoneType", "Telephone Type");
+GeneralLabelKey PhoneTypeLabel(bool fax) {
+  return fax ? GeneralLabelKey{"FaxType", "Fax Type"}
+             : GeneralLabelKey{"TelephoneType", "Telephone Type"};
 }
 
 std::string PhoneFieldName(PhoneBox box, const std::string& name) {

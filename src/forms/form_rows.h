@@ -72,21 +72,28 @@ std::string TypeHidden(FormValidator& validator, const std::string& field_name, 
 std::string TypeSelect(address& owner, const std::string& field_name, int32_t type_id,
                        const std::string& type_list, bool contains, const std::string& code_prefix);
 
+// A label of area "General" not yet looked up: its key and default text.
+struct GeneralLabelKey {
+  std::string key{};
+  std::string default_text{};
+};
+
 struct TypeRowParts {
   std::string field_name{};  // of the select, or of the hidden field
   int32_t type_id = 0;
   std::string type_list{};
   // The content of the marker cell; none: the row has no marker cell.
   std::optional<std::string> marker{};
-  std::string label{};  // LabelCell adds the tail
+  // Looked up only for the row: a hidden type field has no label on the page.
+  GeneralLabelKey label{};
   bool contains = false;
   std::string code_prefix{};
 };
 // The type row: "<tr>", the marker cell (when there is one), the label cell and
-// the cell of the type select, each on a line, then "  </tr>". The select's
-// lookups come after everything the caller computed (the label's among them).
+// the cell of the type select, each on a line, then "  </tr>". The label is
+// looked up first, then the select's lookups.
 std::string TypeRow(address& owner, const TypeRowParts& parts);
-// TypeHidden when TypeGoesHidden, else TypeRow.
+// TypeHidden when TypeGoesHidden (no label is read), else TypeRow.
 std::string TypeField(address& owner, FormValidator& validator, const TypeRowParts& parts);
 
 // The default flag of an e-mail address or number, as lines: the ticked image
@@ -134,7 +141,7 @@ bool PhoneNumberInTwoCells();
 std::string PhoneLabel(bool fax, bool two_boxes);
 // The label of its type row: "FaxType" / "Fax Type" or "TelephoneType" /
 // "Telephone Type" of area General.
-std::string PhoneTypeLabel(bool fax);
+GeneralLabelKey PhoneTypeLabel(bool fax);
 
 // The boxes of a number, in the order they stand in the table.
 enum class PhoneBox { kDiallingCode, kNumber, kExtension };

@@ -59,7 +59,7 @@ class GrabFormWriter {
                               .close = "</tr>"}));
   }
   void Type(const std::string& name, int32_t type_id, const std::string& type_list,
-            const char* marker, const std::string& label, const char* code_prefix) {
+            const char* marker, const forms::GeneralLabelKey& label, const char* code_prefix) {
     out_.Add(forms::TypeField(owner_, validator_,
                               {.field_name = name,
                                .type_id = type_id,
@@ -146,7 +146,7 @@ Variant address::BuildGrabDetails(const BuildGrabDetailsArgs& args) {
              validator.Control("text", "Email", "Email",
                                "class=\"AnswerText\" maxlength=200 size=40", args.sfEmail, false));
     form.Type("EmailType", args.sfEmailType, args.sfEmailTypeList, "   *",
-              label("EmailType", "Email Type"), "WWW");
+              {"EmailType", "Email Type"}, "WWW");
   }
   if (shown(kNiNumberBit, args.sfNINumber)) {
     form.Row(label("NiNumber", "NI Number:"),

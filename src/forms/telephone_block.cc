@@ -89,7 +89,7 @@ Variant address::BuildTelephone(int32_t TelephoneRef, bool IsNew, int32_t AddTyp
       out.Add(forms::TypeRow(*this, {.field_name = "TelType",
                                      .type_id = AddType,
                                      .type_list = sfEmailTypeList,
-                                     .label = forms::GeneralLabel("PhoneType", "Telephone Type")}));
+                                     .label = {"PhoneType", "Telephone Type"}}));
     }
     out.Line("</tr>");
   }

@@ -63,7 +63,8 @@ class UserFormWriter {
   }
   // The type of a number or e-mail address: the hidden field, or a row.
   void Type(const std::string& name, int32_t type_id, const std::string& type_list,
-            const char* marker, const std::string& label, const std::string& code_prefix) {
+            const char* marker, const forms::GeneralLabelKey& label,
+            const std::string& code_prefix) {
     out_.Add(forms::TypeField(owner_, validator_,
                               {.field_name = name,
                                .type_id = type_id,
@@ -207,7 +208,7 @@ Variant address::BuildUserRows(BuildUserArgs& args, bool visitor) {
            .close = "</tr>"}));
     }
     form.Type("EmailType", args.sfEmailType, args.sfEmailTypeList, "   *",
-              label("EmailType", "Email Type"), "WWW");
+              {"EmailType", "Email Type"}, "WWW");
   }
 
   if (Bit(args.detailsbitwise, kNiNumberBit)) {
