@@ -182,6 +182,9 @@ Variant address::BuildUserRows(BuildUserArgs& args, bool visitor) {
       control = label("GenderMale", "Male") + validator.Hidden("Gender", "Gender", "M");
     } else if (args.sfGender == "F") {
       control = label("GenderFemale", "Female") + validator.Hidden("Gender", "Gender", "F");
+    } else {
+      // Nothing is shown or sent for the locked value, so nothing may come back.
+      validator.Readonly("Gender", "");
     }
     form.Row(locked, marker(kGenderBit), label("Gender", "Gender:"), forms::Cell(control));
   }

@@ -6,12 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms_fixture.h"
 #include "golden.h"
 #include "mervox/error.h"
+#include "mervox/web/scripting_context.h"
 
 namespace mervox::forms_test {
 namespace {
@@ -235,7 +238,9 @@ TEST_F(UserFormTest, GenderRow) {
   args_.sfGender = "X";  // locked, and neither M nor F: an empty cell, no hidden field
   validator_->Class_Initialize();
   EXPECT_THAT(Build(), HasSubstr(Cells(kPadlock, "Gender:", "")));
-  EXPECT_THAT(validator_->Fields(), ::testing::ElementsAre(Entry{"EmailType", "0", true}));
+  // Nothing is sent under the name, so nothing may come back under it.
+  EXPECT_THAT(validator_->Fields(),
+              ::testing::ElementsAre(Entry{"Gender", "", true}, Entry{"EmailType", "0", true}));
   args_.readonlybitwise = 0;
   args_.sfGender = "m";  // matches neither radio button
   EXPECT_THAT(Build(), HasSubstr(Cells(
@@ -244,6 +249,33 @@ TEST_F(UserFormTest, GenderRow) {
                            "name=\"Gender\" value=\"M\"> Male&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<input "
                            "class=\"AnswerCheckbox\" type=\"radio\" id=\"Gender\" name=\"Gender\" "
                            "value=\"F\"> Female")));
+}
+
+TEST_F(UserFormTest, LockedGenderOtherThanMOrFRefusesAPostedGender) {
+  validator_->Connection(Variant(connection_string()));
+  validator_->Securita(Variant(int32_t{7}));
+  args_.detailsbitwise = 8;
+  args_.readonlybitwise = 8;
+  args_.sfGender = "m";
+  EXPECT_THAT(Build(), HasSubstr(Cells(kPadlock, "Gender:", "")));
+  validator_->Commit();
+  auto post = [&](const std::vector<std::pair<std::string, std::string>>& extra) {
+    auto request = std::make_shared<web::Request>();
+    request->AddFormField("FormGuid", validator_->sFormGuid);
+    request->AddFormField("Surname", "O'Neil");
+    request->AddFormField("Email", "anne.oneil@example.org");
+    request->AddFormField("EmailType", "0");
+    for (const auto& [name, value] : extra) request->AddFormField(name, value);
+    auto checker = std::make_shared<FormValidator>();
+    checker->OnStartPage(std::make_shared<web::ScriptingContext>(request));
+    checker->Securita(Variant(int32_t{7}));
+    Variant reason = std::string();
+    const bool valid = checker->IsValid(reason);
+    return valid ? std::string("valid") : CStr(reason);
+  };
+  EXPECT_EQ(post({}), "valid");
+  EXPECT_EQ(post({{"Gender", "F"}}), "Gender F (single)");
+  EXPECT_EQ(post({{"Gender", "m"}}), "Gender m (single)");
 }
 
 TEST_F(UserFormTest, SalutationAndHonoursLocks) {
