@@ -23,11 +23,17 @@ std::string ToUtf8(std::u16string_view utf16);  // lone surrogates become U+FFFD
 // Length in UTF-16 code units (VB's Len).
 size_t Len(std::string_view s);
 // VB's Left/Right/Mid with 1-based positions in code units; out-of-range
-// lengths are clipped, as VB does. Mid with start < 1 raises error 5.
+// lengths are clipped, as VB does. Mid with start < 1 raises error 5. A cut
+// never splits a character outside the BMP: a pair that it would split is
+// left out whole, so the result may be one unit shorter than asked for.
 std::string Left(std::string_view s, size_t n);
 std::string Right(std::string_view s, size_t n);
 std::string Mid(std::string_view s, int64_t start);
 std::string Mid(std::string_view s, int64_t start, int64_t length);
+// The character that starts at 1-based position (code units): both units of a
+// surrogate pair, "" past the end or at the second unit of a pair. Use it
+// where one character is taken (Mid(s, position, 1)). position < 1 raises 5.
+std::string CharAt(std::string_view s, int64_t position);
 // VB's InStr: 1-based position in code units of needle in hay from start, 0 when absent.
 // text_compare compares without regard to case.
 int64_t InStr(int64_t start, std::string_view hay, std::string_view needle,

@@ -37,16 +37,17 @@ std::string FirstWord(const std::string& words) {
 
 std::string Initials(const std::string& input) {
   if (input.empty()) return "";
-  const std::u16string units = text::ToUtf16(input);
-  std::u16string result = units.substr(0, 1);
-  for (size_t i = 0; i < units.size(); ++i) {
-    const char16_t c = units[i];
-    if (c != u' ' && c != u'.' && c != u'-') continue;
+  // The separators are single bytes that no other character's bytes contain,
+  // so walking the bytes meets them where walking the units would.
+  std::string result = text::CharAt(input, 1);
+  for (size_t i = 0; i < input.size(); ++i) {
+    const char c = input[i];
+    if (c != ' ' && c != '.' && c != '-') continue;
     result += c;
-    if (i + 1 < units.size()) result += units[i + 1];
-    result = text::ToUtf16(text::UCase(text::ToUtf8(result)));
+    result += text::CharAt(std::string_view(input).substr(i + 1), 1);
+    result = text::UCase(result);
   }
-  return text::ToUtf8(result);
+  return result;
 }
 
 std::string SalutationName(const NameParts& parts) {

@@ -27,7 +27,7 @@ std::string ReplaceParts(std::string name, const NameParts& parts);
 std::string FirstWord(const std::string& words);
 // The first character, then each blank, "." or "-" with the character after
 // it, the whole upper-cased at each such separator: "john" -> "j",
-// "john paul" -> "J P". Counted in UTF-16 units.
+// "john paul" -> "J P". A character outside the BMP is taken whole.
 std::string Initials(const std::string& input);
 // The salutation template filled in (also <Forename1>), trimmed.
 std::string SalutationName(const NameParts& parts);

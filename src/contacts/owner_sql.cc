@@ -139,7 +139,7 @@ std::optional<Owner> OwnerOfEntityType(const std::string& entity_type) {
 }
 
 std::optional<Owner> OwnerOfLetter(const std::string& entity_type) {
-  std::string letter = text::UCase(text::Left(entity_type, 1));
+  std::string letter = text::UCase(text::CharAt(entity_type, 1));
   if (letter == "I") return Owner::kIndividual;
   if (letter == "O") return Owner::kOrganisation;
   if (letter == "C") return Owner::kContact;

@@ -102,6 +102,9 @@ void Append(std::string& out, char32_t cp) {
   }
 }
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -237,7 +240,29 @@ std::string Mid(std::string_view s, int64_t start, int64_t length) {
   }
   std::u16string u = ToUtf16(s);
   if (from >= u.size()) return "";
-  return ToUtf8(std::u16string_view(u).substr(from, static_cast<size_t>(length)));
+  std::u16string_view cut = std::u16string_view(u).substr(from, static_cast<size_t>(length));
+  // The units come from valid UTF-8, so a surrogate at either end of the cut
+  // has lost its other half outside it.
+  if (!cut.empty() && IsLowSurrogate(cut.front())) cut.remove_prefix(1);
+  if (!cut.empty() && IsHighSurrogate(cut.back())) cut.remove_suffix(1);
+  return ToUtf8(cut);
+}
+
+std::string CharAt(std::string_view s, int64_t position) {
+  if (position < 1) Raise(kErrInvalidArgument);
+  // Walk the code points, counting units, to the one at position.
+  int64_t unit = 1;
+  for (size_t i = 0; i < s.size();) {
+    const char32_t cp = Decode(s, i);
+    if (unit == position) {
+      std::string out;
+      Append(out, cp);
+      return out;
+    }
+    unit += cp >= 0x10000 ? 2 : 1;
+    if (unit > position) return "";  // position is the second unit of a pair
+  }
+  return "";
 }
 
 int64_t InStr(int64_t start, std::string_view hay, std::string_view needle, bool text_compare) {

@@ -34,6 +34,10 @@ TEST_F(NamesTest, Initials) {
       {"anne  marie", "A   M"},  // each blank brings the character after it
       {"john ", "J "},           // a trailing blank stays
       {"émile zola", "É Z"},
+      // A character outside the BMP is taken whole, first or after a separator.
+      {"𠮷田 太郎", "𠮷 太"},
+      {"a 😀b", "A 😀"},
+      {"😀-𠮷", "😀-𠮷"},
   };
   for (const auto& [input, expected] : cases) {
     EXPECT_EQ(CStr(a_.GetInitials(input)), expected) << input;

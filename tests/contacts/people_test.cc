@@ -9,6 +9,7 @@
 #include "contacts/names_internal.h"
 #include "mervox/address.h"
 #include "mervox/db/connection.h"
+#include "mervox/text.h"
 
 namespace mervox::testing {
 namespace {
@@ -105,6 +106,18 @@ TEST_F(PeopleTest, DerivedNamesUseTheFirstForenameAfterTheKnownAsName) {
             "Dr A Jones CBE");
   EXPECT_EQ(args.Forenames, "Anne");
   EXPECT_EQ(args.Gender, "");
+}
+
+TEST_F(PeopleTest, InitialsTakeACharacterOutsideTheBmpWhole) {
+  DemoTemplates();
+  AddIndividualArgs args;
+  args.Forenames = "𠮷田 太郎";
+  args.Surname = "Yoshida";
+  const int32_t ref = a_.AddIndividual(args);
+  const Rows rows = Query("SELECT initials, label_name FROM individual WHERE individual_ref = " +
+                          std::to_string(ref));
+  EXPECT_EQ(rows, (Rows{{"𠮷 太", "𠮷 Yoshida"}}));
+  for (const std::string& value : rows.at(0)) EXPECT_TRUE(text::IsValidUtf8(value)) << value;
 }
 
 TEST_F(PeopleTest, IndividualWithoutNamesAndWithAGivenSalutation) {

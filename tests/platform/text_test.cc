@@ -33,14 +33,18 @@ TEST(TextTest, LeftRightMid) {
   } const cases[] = {
       {Left(s, 0), ""},
       {Left(s, 3), "a" + kSmile},
-      {Left(s, 2), "a" + kFffd},  // cuts the pair: the lone half is not kept as bytes
+      {Left(s, 2), "a"},  // a cut never leaves half a pair: it falls before the pair
       {Left(s, 99), s},
       {Right(s, 1), "b"},
       {Right(s, 3), kSmile + "b"},
-      {Right(s, 2), kFffd + "b"},
+      {Right(s, 2), "b"},
       {Right(s, 99), s},
       {Mid(s, 2, 2), kSmile},
-      {Mid(s, 3), kFffd + "b"},
+      {Mid(s, 3), "b"},
+      {Mid(s, 2, 1), ""},
+      {Mid(s, 3, 1), ""},
+      {Mid(s, 1, 2), "a"},
+      {Mid(s + kSmile, 3, 3), "b"},
       {Mid(s, 4), "b"},
       {Mid(s, 5), ""},
       {Mid(s, 99, 2), ""},
@@ -52,6 +56,30 @@ TEST(TextTest, LeftRightMid) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
   EXPECT_AUTOMATION_ERROR(Mid("abc", 0), 5);
   EXPECT_AUTOMATION_ERROR(Mid("abc", 1, -1), 5);
+  // Every cut is valid UTF-8 without U+FFFD, and never longer than asked for.
+  const std::string text = "𠮷田" + kSmile + "x" + kSmile;
+  for (size_t n = 0; n <= Len(text) + 1; ++n) {
+    for (const std::string& cut : {Left(text, n), Right(text, n), Mid(text, 2, n)}) {
+      EXPECT_TRUE(IsValidUtf8(cut)) << n;
+      EXPECT_EQ(cut.find(kFffd), std::string::npos) << n;
+      EXPECT_LE(Len(cut), n);
+    }
+  }
+}
+
+TEST(TextTest, CharAtTakesTheWholeCharacter) {
+  const std::string s = "a" + kSmile + "b";  // units: a, hi, lo, b
+  struct {
+    int64_t position;
+    std::string want;
+  } const cases[] = {
+      {1, "a"}, {2, kSmile}, {3, ""}, {4, "b"}, {5, ""}, {99, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CharAt(s, c.position), c.want) << c.position;
+  EXPECT_EQ(CharAt("𠮷田", 1), "𠮷");
+  EXPECT_EQ(CharAt("héllo", 2), "é");
+  EXPECT_EQ(CharAt("", 1), "");
+  EXPECT_AUTOMATION_ERROR(CharAt("abc", 0), 5);
 }
 
 TEST(TextTest, InStr) {
@@ -148,10 +176,10 @@ TEST(TextTest, AscChrAndWindows1252) {
   EXPECT_AUTOMATION_ERROR(Chr(-1), 5);
   EXPECT_EQ(ToWindows1252("a中€"), "a?\x80");
   // One byte per UTF-16 unit, so the bytes are as many as Len counts: a
-  // character outside the BMP gives two, half of one (cut by Mid) gives one.
+  // character outside the BMP gives two.
   EXPECT_EQ(ToWindows1252("a" + kSmile + "b"), "a??b");
-  EXPECT_EQ(ToWindows1252(Mid("a" + kSmile, 2, 1)), "?");
-  EXPECT_EQ(Asc(Mid(kSmile, 2, 1)), 63);
+  EXPECT_EQ(ToWindows1252(kSmile), "??");
+  EXPECT_EQ(Asc(CharAt(kSmile, 1)), 63);
 }
 
 TEST(TextTest, LowBytes) {

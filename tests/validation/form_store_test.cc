@@ -354,6 +354,21 @@ TEST_F(FormStoreTest, LongValuesAreComparedOnTheirFirst8000Units) {
   EXPECT_NE(Check({{"FormGuid", form.sFormGuid}, {"Long", std::string(8000, 'a')}}), "pass");
 }
 
+TEST_F(FormStoreTest, LongValueCutBeforeAPairComparesAsStored) {
+  // Unit 8000 is the first half of a pair: the stored and the posted value are
+  // both cut before it, to the same valid text.
+  FormValidator form;
+  form.Securita(5);
+  const std::string long_value = std::string(7999, 'a') + "😀" + "tail";
+  form.Hidden("Long", "Long", long_value);
+  form.Commit();
+  EXPECT_EQ(Value("SELECT Value FROM FormValidatorData WHERE Name = 'Long'"),
+            std::string(7999, 'a'));
+  EXPECT_EQ(Check({{"FormGuid", form.sFormGuid}, {"Long", long_value}}), "pass");
+  EXPECT_EQ(Check({{"FormGuid", form.sFormGuid}, {"Long", std::string(7999, 'a') + "😀"}}), "pass");
+  EXPECT_NE(Check({{"FormGuid", form.sFormGuid}, {"Long", std::string(7999, 'a') + "b"}}), "pass");
+}
+
 TEST_F(FormStoreTest, LockedBoxesCannotBeTickedOrChangedByAPost) {
   FormValidator form;
   form.Securita(5);

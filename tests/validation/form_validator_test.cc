@@ -139,6 +139,11 @@ TEST(FormValidatorTest, ReadonlyCutsNamesAndValuesInUtf16Units) {
 
   v.Writeable(std::string(256, 'w'));
   EXPECT_EQ(v.Fields()[2], (Entry{std::string(255, 'w'), "", false}));
+
+  // A pair that the cut would split is left out whole: 254 + 2 units are cut
+  // to 254, 7999 + 2 to 7999, never to half a character.
+  v.Readonly(std::string(254, 'n') + "𠮷", std::string(7999, 'v') + "😀");
+  EXPECT_EQ(v.Fields()[3], (Entry{std::string(254, 'n'), std::string(7999, 'v'), true}));
 }
 
 TEST(FormValidatorTest, RegistryOverflowsAt32768Entries) {
