@@ -120,6 +120,56 @@ TEST_F(PeopleTest, InitialsTakeACharacterOutsideTheBmpWhole) {
   for (const std::string& value : rows.at(0)) EXPECT_TRUE(text::IsValidUtf8(value)) << value;
 }
 
+TEST_F(PeopleTest, LongSurnameFitsItsSalutation) {
+  DemoTemplates();  // "Dear <Title> <Surname>": 45 characters here
+  AddIndividualArgs args;
+  args.Title = "Mr";
+  args.Surname = "Montgomery-Fortescue-Vanderbilt-Smyth";
+  ASSERT_EQ(args.Surname.size(), 37u);
+  const int32_t ref = a_.AddIndividual(args);
+  ASSERT_NE(ref, 0) << a_.LastSql;
+  EXPECT_EQ(
+      Value("SELECT salutation FROM individual WHERE individual_ref = " + std::to_string(ref)),
+      "Dear Mr " + args.Surname);
+}
+
+// Every part at its full width, each named once by every template: the derived
+// names, the member's account name and the contact's display name are stored.
+TEST_F(PeopleTest, DerivedNamesOfFullWidthPartsAreStored) {
+  const std::string every_part = "<Title> <Forename1> <Forenames> <Initials> <Surname> <Honours>";
+  Exec(
+      "INSERT INTO app_profile (section, entry, value) VALUES "
+      "('LabelName', 'Salutation', 'Dear " +
+      every_part + ", with kind regards'), ('LabelName', 'KnownAs', 'Known as " + every_part +
+      "'), ('LabelName', 'Label', '<Known As> / " + every_part + "')");
+  AddIndividualArgs args;
+  args.Title = std::string(38, 't') + "Mr";
+  args.Forenames = "a b c d e f g h i j k l m n o p q r s tt";  // initials of 39 units
+  args.Surname = std::string(40, 's');
+  for (int i = 0; i < 50; ++i) args.Honours += i == 0 ? "OBE" : " OBE";
+  args.Honours.resize(200, 'x');
+  ASSERT_EQ(args.Forenames.size(), 40u);
+  const int32_t ref = a_.AddIndividual(args);
+  ASSERT_NE(ref, 0) << a_.LastSql;
+  const Rows rows = Query(
+      "SELECT length(initials), length(known_as), length(salutation), length(label_name) FROM "
+      "individual WHERE individual_ref = " +
+      std::to_string(ref));
+  EXPECT_EQ(rows, (Rows{{"39", "374", "312", "588"}}));
+  EXPECT_EQ(Value("SELECT length(account_name) FROM member WHERE individual_ref = " +
+                  std::to_string(ref)),
+            "588");
+  Exec("INSERT INTO organisation (organisation_ref, company_name) VALUES (7, 'Acme')");
+  AddContactArgs contact;
+  contact.organisationRef = 7;
+  contact.individualRef = ref;
+  const int32_t contact_ref = a_.AddContact(contact);
+  ASSERT_NE(contact_ref, 0) << a_.LastSql;
+  EXPECT_EQ(Value("SELECT length(display_name) FROM contact WHERE contact_ref = " +
+                  std::to_string(contact_ref)),
+            "588");
+}
+
 TEST_F(PeopleTest, IndividualWithoutNamesAndWithAGivenSalutation) {
   AddIndividualArgs unnamed;
   StartTap();
@@ -152,6 +202,10 @@ TEST_F(PeopleTest, RejectedIndividualGivesZeroAndNoMemberRow) {
   EXPECT_EQ(a_.AddIndividual(args), 0);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM member"), "0");
   EXPECT_EQ(a_.LastSql.rfind("INSERT INTO individual (", 0), 0u) << a_.LastSql;
+  // The writer traps nothing, so the debug switch leaves LastError alone.
+  a_.SysDebug(true);
+  EXPECT_EQ(a_.AddIndividual(args), 0);
+  EXPECT_EQ(a_.LastError, "");
 }
 
 // Each writer is one unit of work: nothing it did stays when a later statement fails.
