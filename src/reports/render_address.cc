@@ -30,7 +30,9 @@ std::string UrlEncode(std::string_view text) {
 }
 
 std::string Checksum(const std::string& text, const std::string& key) {
-  std::string message = text + key;
+  // The text as the page decodes it from the address: a character the code
+  // page lacks arrives as "?". Texts the code page holds come back unchanged.
+  std::string message = text::FromWindows1252(text::ToWindows1252(text)) + key;
   return cMD5().md5(message);
 }
 

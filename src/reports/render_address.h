@@ -15,7 +15,9 @@ namespace mervox::reports {
 // for a character the code page lacks). Over 32767 characters raises 6.
 std::string UrlEncode(std::string_view text);
 
-// MD5 (32 lower-case hexadecimal digits) of text followed by key.
+// MD5 (32 lower-case hexadecimal digits, cMD5) of text followed by key, text
+// taken as the page receives it: every character that Windows-1252 lacks as
+// "?" (a character outside the BMP as "??"), as UrlEncode sends it.
 std::string Checksum(const std::string& text, const std::string& key);
 
 // The day, month and year fields of the parameter at position index, each with

@@ -8,9 +8,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "digests/openssl_reference.h"
 #include "mervox/digests/cmd5.h"
 #include "mervox/reports/report.h"
+#include "mervox/text.h"
 #include "support/site_fixture.h"
 
 namespace mervox {
@@ -60,6 +63,33 @@ TEST_F(RenderAddressTest, BlocksAndSeparators) {
   EXPECT_EQ(Url(), "page?a=x+y%2Dz&PCheckSum1=" + Md5("x y-z") + "&b=7&PCheckSum2=" + Md5("7") +
                        "&ParamCount=2");
   EXPECT_EQ(Url().find(kKey), std::string::npos);
+}
+
+// The checksum covers the value as the page receives it: a character that
+// Windows-1252 lacks travels as "?" and is hashed as "?"; a value whose
+// characters the code page has keeps the checksum of the value itself.
+TEST_F(RenderAddressTest, ChecksumOfTheValueThePageReceives) {
+  struct Case {
+    std::string value, field, received;
+  };
+  const std::vector<Case> cases = {
+      {"Łódź", "%3F%F3d%3F", "?ód?"},
+      {"😀x", "%3F%3Fx", "??x"},
+      {"Côte €", "C%F4te+%80", "Côte €"},
+      {"x y-z", "x+y%2Dz", "x y-z"},
+  };
+  for (const Case& c : cases) {
+    page_->ParameterSet()->ClearReportParameters();
+    Add(301, Variant(c.value));
+    EXPECT_EQ(Url(), "page?a=" + c.field + "&PCheckSum1=" + Md5(c.received) + "&ParamCount=1")
+        << c.value;
+  }
+  // The page's own digest of the bytes it receives and the key in Windows-1252.
+  page_->ParameterSet()->ClearReportParameters();
+  Add(301, Variant("Łódź"));
+  EXPECT_EQ(Url(), "page?a=%3F%F3d%3F&PCheckSum1=" +
+                       digests::reference::RefMd5(text::ToWindows1252("?ód?" + kKey)) +
+                       "&ParamCount=1");
 }
 
 // "[/NULL]" (exactly so) has no value field: its block is the checksum of "" alone.
