@@ -5,12 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms_fixture.h"
 #include "golden.h"
 #include "mervox/error.h"
+#include "mervox/web/scripting_context.h"
 
 namespace mervox::forms_test {
 namespace {
@@ -99,6 +102,65 @@ TEST_F(TelephoneBlockTest, UntickedMainAndHiddenTypeInsideTheDefaultRow) {
   EXPECT_THAT(New(0, "", "20,22"),
               HasSubstr(" </td>\r\n<input type=\"hidden\" name=\"TelType\" id=\"TelType\" "
                         "value=\"0\"/>\r\n</tr>\r\n</table>\r\n"));
+}
+
+// Two blocks on one form share the plain names TelType and main: a drop-down
+// next to a hidden type posts TelType twice and fails, a fixed type built with
+// the tick box turned off travels under a name of its own (as the README says).
+TEST_F(TelephoneBlockTest, TwoBlocksOnOneForm) {
+  using Post = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* name;
+    bool work_turn_off;
+    std::string work_types;
+    Post post;
+    std::string reason;  // "" when IsValid passes
+  };
+  const std::vector<Case> cases = {
+      {"drop-down and hidden type",
+       false,
+       "",
+       {{"main", "Y"}, {"TelType", "22"}, {"TelType", "21"}},
+       "TelType 22, 21 (single)"},
+      {"fixed type under its own name",
+       true,
+       "",
+       {{"main", "Y"}, {"TelType", "20"}, {"mainWork", "Y"}, {"TelTypeWork", "21"}},
+       ""},
+      {"fixed type changed",
+       true,
+       "",
+       {{"main", "Y"}, {"TelType", "22"}, {"mainWork", "Y"}, {"TelTypeWork", "22"}},
+       "TelTypeWork 22 (single)"},
+      {"two drop-downs",
+       false,
+       "20,21,22",
+       {{"main", "Y"}, {"TelType", "22"}, {"TelType", "21"}},
+       ""},
+      {"both tick boxes ticked",
+       false,
+       "20,21,22",
+       {{"main", "Y"}, {"TelType", "22"}, {"main", "Y"}, {"TelType", "21"}},
+       "main Y, Y (single)"},
+  };
+  for (const Case& c : cases) {
+    auto form = std::make_shared<FormValidator>();
+    form->Connection(Variant(connection_string()));
+    form->Securita(Variant(int32_t{9}));
+    address_.BuildTelephone(0, true, 22, "Y", "20,22", "", "Home", false, Variant(form));
+    address_.BuildTelephone(0, true, 21, "", c.work_types, "", "Work", c.work_turn_off,
+                            Variant(form));
+    form->Commit();
+    auto request = std::make_shared<web::Request>();
+    request->AddFormField("FormGuid", form->sFormGuid);
+    for (const auto& [name, value] : c.post) request->AddFormField(name, value);
+    FormValidator checker;
+    checker.OnStartPage(std::make_shared<web::ScriptingContext>(request));
+    checker.Securita(Variant(int32_t{9}));
+    Variant reason = std::string();
+    EXPECT_EQ(checker.IsValid(reason), c.reason.empty()) << c.name;
+    EXPECT_EQ(CStr(reason), c.reason) << c.name;
+  }
 }
 
 TEST_F(TelephoneBlockTest, NumberThatDoesNotExist) {
