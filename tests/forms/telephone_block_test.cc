@@ -1,7 +1,7 @@
 // The telephone block: golden outputs for a stored number in two boxes and a new
 // fax number in one box, then the fax labels, the tick box and its hidden
-// replacement, the type row and a key that names no number. Demo numbers: 901
-// (Mrs O'Neil, 01632 960123 ext 204, main) and 902 (the organisation's fax).
+// replacement, the type row, a key that names no number and two blocks on one form. Demo numbers:
+// 901 (Mrs O'Neil, 01632 960123 ext 204, main) and 902 (the organisation's fax).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -115,6 +115,8 @@ TEST_F(TelephoneBlockTest, TwoBlocksOnOneForm) {
     std::string work_types;
     Post post;
     std::string reason;  // "" when IsValid passes
+    std::string home_types = "20,22";
+    bool writeable = false;  // the page registers TelType as writeable
   };
   const std::vector<Case> cases = {
       {"drop-down and hidden type",
@@ -142,14 +144,29 @@ TEST_F(TelephoneBlockTest, TwoBlocksOnOneForm) {
        "20,21,22",
        {{"main", "Y"}, {"TelType", "22"}, {"main", "Y"}, {"TelType", "21"}},
        "main Y, Y (single)"},
+      // Weaker ways: the values are checked, not which block each came back in.
+      {"both hidden, swapped",
+       false,
+       "",
+       {{"main", "Y"}, {"TelType", "21"}, {"TelType", "22"}},
+       "",
+       ""},
+      {"writeable, fixed type moved to the other block",
+       false,
+       "",
+       {{"main", "Y"}, {"TelType", "21"}, {"TelType", "20"}},
+       "",
+       "20,22",
+       true},
   };
   for (const Case& c : cases) {
     auto form = std::make_shared<FormValidator>();
     form->Connection(Variant(connection_string()));
     form->Securita(Variant(int32_t{9}));
-    address_.BuildTelephone(0, true, 22, "Y", "20,22", "", "Home", false, Variant(form));
+    address_.BuildTelephone(0, true, 22, "Y", c.home_types, "", "Home", false, Variant(form));
     address_.BuildTelephone(0, true, 21, "", c.work_types, "", "Work", c.work_turn_off,
                             Variant(form));
+    if (c.writeable) form->Writeable("TelType");
     form->Commit();
     auto request = std::make_shared<web::Request>();
     request->AddFormField("FormGuid", form->sFormGuid);
