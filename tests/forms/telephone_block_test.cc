@@ -1,7 +1,8 @@
 // The telephone block: golden outputs for a stored number in two boxes and a new
 // fax number in one box, then the fax labels, the tick box and its hidden
-// replacement, the type row, a key that names no number and two blocks on one form. Demo numbers:
-// 901 (Mrs O'Neil, 01632 960123 ext 204, main) and 902 (the organisation's fax).
+// replacement, the type row, a key that names no number and two blocks on one
+// form. Demo numbers: 901 (Mrs O'Neil, 01632 960123 ext 204, main) and 902 (the
+// organisation's fax).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
