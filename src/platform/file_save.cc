@@ -190,7 +190,8 @@ UpdateLock::UpdateLock(const std::string& target) {
   // Never blocks on what the name holds, never follows a link planted there.
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
-  if (fd < 0 && errno == EACCES) fd = ::open(lock.c_str(), O_RDONLY | kFlags);  // made by another user
+  if (fd < 0 && errno == EACCES)
+    fd = ::open(lock.c_str(), O_RDONLY | kFlags);  // made by another user
   if (fd < 0) {
     switch (errno) {
       case EACCES:

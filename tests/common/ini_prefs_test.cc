@@ -215,8 +215,7 @@ TEST_F(IniPrefsTest, AReadOnlyFileIsRefusedAndKept) {
   ASSERT_EQ(chmod(dir_.File("t.ini").c_str(), 0444), 0);
   std::string description;
   EXPECT_EQ(testing::AutomationErrorNumber([&] { Save("S", "k", "after"); }, &description), 75);
-  EXPECT_NE(description.find("t.ini\": the file is read-only"), std::string::npos)
-      << description;
+  EXPECT_NE(description.find("t.ini\": the file is read-only"), std::string::npos) << description;
   EXPECT_AUTOMATION_ERROR(DeleteSection("S"), 75);
   EXPECT_EQ(Disk(), "[S]\r\nk=before\r\n");
   EXPECT_EQ(Get("S", "k"), "before");
@@ -236,8 +235,8 @@ TEST_F(IniPrefsTest, AFifoOrAFolderFailsAtOnce) {
   ASSERT_EQ(mkfifo(dir_.File("fifo.ini").c_str(), 0600), 0);
   std::filesystem::create_directory(dir_.File("folder.ini"));
   for (const char* file : {"fifo.ini", "folder.ini"}) {
-    const std::string said = "raised 75: Path/File access error: cannot read \"" +
-                             dir_.File(file) + "\": it is not a regular file";
+    const std::string said = "raised 75: Path/File access error: cannot read \"" + dir_.File(file) +
+                             "\": it is not a regular file";
     const std::function<std::string()> kCalls[] = {
         [&] { return Get("S", "k", "d", file); },
         [&] {

@@ -11,8 +11,7 @@
 
 namespace mervox::testing {
 
-std::optional<std::string> RunInChild(const std::function<std::string()>& body,
-                                      unsigned seconds) {
+std::optional<std::string> RunInChild(const std::function<std::string()>& body, unsigned seconds) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return std::string("pipe failed");
   pid_t pid = ::fork();
