@@ -203,6 +203,8 @@ UpdateLock::UpdateLock(const std::string& target) {
       case ENOSPC:
       case EDQUOT:
         return;  // the folder takes no new file: the save cannot replace the target either
+      case ELOOP:
+        throw FileAccessError(target, "its lock file " + lock + " is a symbolic link", "lock");
       default:
         throw FileAccessError(target, FileErrorCause(errno), "lock");
     }

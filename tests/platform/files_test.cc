@@ -279,6 +279,15 @@ TEST(FilesTest, AnUpdateLockHoldsOffOtherWritersUntilReleased) {
   // there fails with its own cause.
   UpdateLock nowhere(dir.File("missing/prefs.ini"));
   EXPECT_FALSE(nowhere.held());
+  // A link put in the lock file's place is not followed.
+  std::filesystem::create_symlink(dir.File("elsewhere"), dir.File("other.ini.lock"));
+  std::string description;
+  EXPECT_EQ(
+      testing::AutomationErrorNumber([&] { UpdateLock lock(dir.File("other.ini")); }, &description),
+      75);
+  EXPECT_NE(description.find("other.ini.lock is a symbolic link"), std::string::npos)
+      << description;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere")));
 }
 
 }  // namespace
