@@ -5,7 +5,9 @@
 // value is removed, ";" starts a comment line, the first copy of a section or key
 // wins. A file named without a "/" lies in the profile directory of the library
 // settings. Every argument is passed by reference and only read. An object holds
-// no state; writes to one file are serialised within the process.
+// no state; writes to one file are serialised between processes and threads
+// (a lock file beside it, NAME.lock), reads take no lock. A file that is a
+// symbolic link is written where the link points.
 #pragma once
 
 #include <string>
@@ -23,7 +25,9 @@ class InIPrefs : public Object {
   // replacing the key where it stands or adding it at the section's end. A CR, LF
   // or NUL in any argument, a section name with "]", or a key name with "=" or
   // beginning with "[" or ";" is refused with error 5 (such a line would read back
-  // as something else). A file that cannot be written raises 75.
+  // as something else). A file that cannot be written (read-only, no space,
+  // permission, ...) raises 75 with the cause in its description; so does a path
+  // that names a folder, FIFO or device, for every member.
   void ProfileSaveItem(std::string& lpSectionName, std::string& lpKeyName, std::string& lpValue,
                        std::string& inifile) const;
   // The value of the key, at most 2047 characters; defaultValue (cut the same way)

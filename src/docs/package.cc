@@ -34,9 +34,15 @@ std::string ReadFileBytes(const std::string& path) {
   if (!S_ISREG(info.st_mode)) {
     Fail(kDocErrFileAccess, "The template " + Quoted(path) + " is not a file");
   }
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking: what the name turns into after the check above
+  // (a FIFO, a device) must not hang the process.
+  int open_error = 0;
+  int fd = platform::OpenRegularFile(path, &open_error);
   if (fd < 0) {
-    Fail(kDocErrFileAccess, "The template " + Quoted(path) + " cannot be read: " + strerror(errno));
+    Fail(kDocErrFileAccess, "The template " + Quoted(path) +
+                                (open_error == platform::kNotRegularFile
+                                     ? " is not a file"
+                                     : " cannot be read: " + platform::FileErrorCause(open_error)));
   }
   std::string bytes;
   char buffer[65536];
@@ -186,11 +192,12 @@ void Package::Write(const std::string& path) const {
   if (bytes.empty()) Fail(kDocErrFileAccess, what + ": the archive cannot be made");
 
   // The shared atomic replacement: a new file follows the umask, a replaced
-  // one keeps its mode.
+  // one keeps its mode, a link keeps pointing at the file, a read-only file is
+  // refused, and a failure says its cause.
   try {
     platform::ReplaceFile(path, bytes);
-  } catch (const AutomationError&) {
-    Fail(kDocErrFileAccess, what + ": the file cannot be written there");
+  } catch (const platform::FileAccessError& error) {
+    Fail(kDocErrFileAccess, what + ": " + error.cause());
   }
 }
 

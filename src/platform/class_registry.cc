@@ -10,6 +10,7 @@
 
 #include "digests/digest_core.h"
 #include "mervox/automation/registry.h"
+#include "mervox/env.h"
 #include "mervox/library_settings.h"
 #include "mervox/text.h"
 #include "platform/files.h"
@@ -63,9 +64,21 @@ std::optional<std::string> OwnValue(std::string_view path) {
 
 ClassesRoot ClassesRoot::Load() {
   ClassesRoot root;
-  std::string bytes;
-  if (ReadWholeFile(CurrentSettings()->registry_file, bytes) == ReadStatus::kRead) {
-    root.file_ = IniDocument::Parse(text::MakeValidUtf8(bytes));
+  const std::string path = CurrentSettings()->registry_file;
+  std::string bytes, cause;
+  switch (ReadWholeFile(path, bytes, &cause)) {
+    case ReadStatus::kRead:
+      root.file_ = IniDocument::Parse(text::MakeValidUtf8(bytes));
+      break;
+    case ReadStatus::kMissing:
+      break;
+    case ReadStatus::kNotAFile:
+    case ReadStatus::kFailed:
+      // dllInfo answers "" for what the file would have named; the site's
+      // administrator learns why from the log.
+      Log("mervox registry file", "The registry file \"" + path + "\" cannot be read: " + cause +
+                                      "; only the library's own classes are known");
+      break;
   }
   return root;
 }

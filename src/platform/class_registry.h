@@ -27,7 +27,8 @@ namespace mervox::platform {
 class ClassesRoot {
  public:
   // The library's own classes and the registry file of the settings as it is
-  // now (a missing or unreadable file adds nothing).
+  // now (a missing or unreadable file adds nothing; one that exists but cannot
+  // be read, a FIFO or folder among them, is logged with its cause).
   static ClassesRoot Load();
 
   // The value name ("" for the default) of the key at path, or nullopt when the

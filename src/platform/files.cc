@@ -1,4 +1,4 @@
-// Whole-file reads and atomic replacement.
+// Reads of regular files, and the causes that file errors give.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -7,65 +7,87 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
+#include <cstring>
 
-#include "mervox/env.h"
-#include "mervox/error.h"
+#include "platform/file_descriptor.h"
 
 namespace mervox::platform {
-namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int Release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+std::string FileErrorCause(int error) {
+  switch (error) {
+    case kNotRegularFile:
+      return "it is not a regular file";
+    case kReadOnlyFile:
+      return "the file is read-only";
+    case ENOSPC:
+      return "there is no space left on the device";
+    case EDQUOT:
+      return "the disk quota is used up";
+    case EACCES:
+    case EPERM:
+      return "permission is denied";
+    case ENAMETOOLONG:
+      return "the name is too long";
+    case EROFS:
+      return "the file system is read-only";
+    case ENOENT:
+    case ENOTDIR:
+      return "the folder does not exist";
+    case EISDIR:
+      return "it is a folder";
+    case ELOOP:
+      return "its symbolic links form a loop or are too many";
+    case EIO:
+      return "the device reports an input/output error";
+    case ETXTBSY:
+      return "the file is in use";
+    default: {
+      char buffer[256];
+      // The GNU form answers a pointer to the text (maybe a static one).
+      return strerror_r(error, buffer, sizeof buffer);
     }
-    done += static_cast<size_t>(n);
   }
-  return true;
 }
 
-std::string RandomSuffix() {
-  uint8_t bytes[6];
-  CurrentRandom().Fill(bytes);
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : bytes) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 0xF];
-  }
-  return out;
-}
+FileAccessError::FileAccessError(const std::string& path, std::string cause, std::string_view verb)
+    : AutomationError(75, "Path/File access error: cannot " + std::string(verb) + " \"" + path +
+                              "\": " + cause),
+      cause_(std::move(cause)) {}
 
-}  // namespace
+int OpenRegularFile(const std::string& path, int* error) {
+  // A FIFO or device is not even opened: opening some devices acts on them.
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) {
+    *error = errno;
+    return -1;
+  }
+  if (!S_ISREG(before.st_mode)) {
+    *error = kNotRegularFile;
+    return -1;
+  }
+  // What the name turns into after the check must not block the open either.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    *error = errno;
+    return -1;
+  }
+  struct stat opened {};
+  if (::fstat(fd.get(), &opened) != 0) {
+    *error = errno;
+    return -1;
+  }
+  if (!S_ISREG(opened.st_mode)) {
+    *error = kNotRegularFile;
+    return -1;
+  }
+  return fd.Release();
+}
 
 MappedFile::MappedFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  int error = 0;
+  FileDescriptor fd(OpenRegularFile(path, &error));
   struct stat st {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return;
   size_ = static_cast<size_t>(st.st_size);
   if (size_ > 0) {
     void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd.get(), 0);
@@ -82,47 +104,29 @@ MappedFile::~MappedFile() {
   if (data_) ::munmap(data_, size_);
 }
 
-void RaiseFileAccessError() { throw AutomationError(75, "Path/File access error"); }
-
-ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
+ReadStatus ReadWholeFile(const std::string& path, std::string& out, std::string* cause) {
   out.clear();
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  int error = 0;
+  FileDescriptor fd(OpenRegularFile(path, &error));
+  auto failed = [&](ReadStatus status) {
+    out.clear();
+    if (cause) *cause = FileErrorCause(error);
+    return status;
+  };
   if (fd.get() < 0) {
-    return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
+    if (error == ENOENT || error == ENOTDIR) return failed(ReadStatus::kMissing);
+    return failed(error == kNotRegularFile ? ReadStatus::kNotAFile : ReadStatus::kFailed);
   }
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      out.clear();
-      return ReadStatus::kFailed;
+      error = errno;
+      return failed(ReadStatus::kFailed);
     }
     if (n == 0) return ReadStatus::kRead;
     out.append(buffer, static_cast<size_t>(n));
-  }
-}
-
-void ReplaceFile(const std::string& path, const std::string& bytes) {
-  struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) RaiseFileAccessError();
-  std::string temp;
-  int opened = -1;
-  for (int attempt = 0; attempt < 10 && opened < 0; ++attempt) {
-    temp = path + ".tmp-" + RandomSuffix();
-    opened = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (opened < 0 && errno != EEXIST) RaiseFileAccessError();
-  }
-  if (opened < 0) RaiseFileAccessError();
-  Fd fd(opened);
-  bool ok = WriteAll(fd.get(), bytes) &&
-            (!exists || ::fchmod(fd.get(), existing.st_mode & 07777) == 0) &&
-            ::fsync(fd.get()) == 0;
-  ok = ::close(fd.Release()) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    RaiseFileAccessError();
   }
 }
 

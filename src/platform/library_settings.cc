@@ -47,12 +47,13 @@ std::string SettingsFilePath() {
 
 LibrarySettings ReadSettingsFile(const std::string& path) {
   LibrarySettings settings;
-  std::string bytes;
-  switch (platform::ReadWholeFile(path, bytes)) {
+  std::string bytes, cause;
+  switch (platform::ReadWholeFile(path, bytes, &cause)) {
     case platform::ReadStatus::kMissing:
       return settings;
+    case platform::ReadStatus::kNotAFile:
     case platform::ReadStatus::kFailed:
-      SettingsError(path, "cannot be read");
+      SettingsError(path, "cannot be read: " + cause);
     case platform::ReadStatus::kRead:
       break;
   }

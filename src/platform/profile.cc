@@ -21,28 +21,33 @@ std::mutex& WriteMutex() {
   return mutex;
 }
 
-// The document in the file: empty when it is missing (or unreadable, for a read).
-IniDocument Load(const std::string& path, ReadStatus* status = nullptr) {
-  std::string bytes;
-  ReadStatus s = ReadWholeFile(path, bytes);
-  if (status) *status = s;
+// The document in the file: empty when it is missing (or unreadable, for a
+// read). Something that is not a regular file is refused: reading it could
+// block for ever or never end.
+IniDocument Load(const std::string& path) {
+  std::string bytes, cause;
+  if (ReadWholeFile(path, bytes, &cause) == ReadStatus::kNotAFile) {
+    throw FileAccessError(path, cause, "read");
+  }
   return IniDocument::Parse(text::FromWindows1252(bytes));
 }
 
-void Store(const std::string& path, const IniDocument& doc) {
-  ReplaceFile(path, text::ToWindows1252(doc.Text()));
-}
-
 // Runs change on the file's document and writes it back when change says so.
+// The file is read, changed and replaced under its update lock, so writers in
+// other processes (and threads) never lose each other's changes.
 void Change(const std::string& file, bool create, const std::function<bool(IniDocument&)>& change) {
   const std::string path = ProfilePath(file);
   std::lock_guard<std::mutex> lock(WriteMutex());
-  ReadStatus status;
-  IniDocument doc = Load(path, &status);
-  if (status == ReadStatus::kFailed)
-    RaiseFileAccessError();  // never rewrite what we could not read
+  const std::string target = SaveTarget(path);
+  UpdateLock update(target);
+  std::string bytes, cause;
+  const ReadStatus status = ReadWholeFile(target, bytes, &cause);
+  if (status == ReadStatus::kFailed || status == ReadStatus::kNotAFile) {
+    throw FileAccessError(path, cause, "read");  // never rewrite what we could not read
+  }
   if (status == ReadStatus::kMissing && !create) return;
-  if (change(doc)) Store(path, doc);
+  IniDocument doc = IniDocument::Parse(text::FromWindows1252(bytes));
+  if (change(doc)) ReplaceFile(target, text::ToWindows1252(doc.Text()));
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ std::string ProfilePath(const std::string& file);
 
 // The value of key in section (default_value when the file, the section or the
 // key is missing, or the file cannot be read), cut to size - 1 characters of the
-// code page; "" for size 0.
+// code page; "" for size 0. Raises 75 when the path names something other than
+// a regular file.
 std::string GetProfileString(std::string_view section, std::string_view key,
                              std::string_view default_value, size_t size, const std::string& file);
 // Writes key=value into section, creating the file or section. Characters the

@@ -4,6 +4,7 @@
 #include "mervox/dll_info.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,8 +13,10 @@
 
 #include "host/host_process.h"
 #include "mervox/automation/registry.h"
+#include "mervox/env.h"
 #include "platform/class_registry.h"
 #include "support/binary_fixtures.h"
+#include "support/child_run.h"
 #include "support/settings_scope.h"
 
 namespace mervox {
@@ -126,6 +129,40 @@ TEST_F(DllInfoTest, LateBoundLeavesTheProgIdAlone) {
   ASSERT_EQ(cls->members.size(), 2u);
   EXPECT_EQ(cls->members[0].name, "VersionInfo");
   EXPECT_EQ(cls->members[1].name, "DllPath");
+}
+
+// A FIFO blocks an open for reading until a writer comes: the calls run in a
+// child, so a regression fails instead of hanging the suite.
+TEST_F(DllInfoTest, AFifoAsServerFileOrRegistryFileAnswersAtOnce) {
+  ASSERT_EQ(mkfifo(dir_.File("pipe.dll").c_str(), 0600), 0);
+  std::ofstream(dir_.File("classes.ini"), std::ios::app)
+      << "[Acme.Pipe\\CLSID]\n@={00000000-0000-0000-0000-000000000007}\n"
+      << "[CLSID\\{00000000-0000-0000-0000-000000000007}\\InprocServer32]\n@="
+      << dir_.File("pipe.dll") << "\n";
+  std::optional<std::string> said = testing::RunInChild(
+      [&] { return Path("Acme.Pipe") + " version '" + Version("Acme.Pipe") + "'"; });
+  ASSERT_TRUE(said) << "reading the version blocked";
+  EXPECT_EQ(*said, dir_.File("pipe.dll") + " version ''");
+
+  // As the registry file: nothing of it is known, the library's own classes
+  // are, and the log says why.
+  ASSERT_EQ(mkfifo(dir_.File("classes.fifo").c_str(), 0600), 0);
+  LibrarySettings s;
+  s.registry_file = dir_.File("classes.fifo");
+  settings_.Set(s);
+  said = testing::RunInChild([&] {
+    auto log = std::make_shared<MemoryLogSink>();
+    CurrentEnv().SetLog(log);
+    std::string answer = "'" + Path("Acme.Widget") + "' " + Version("mervox170100.cMD5");
+    for (const MemoryLogSink::Entry& e : log->Entries()) answer += " | " + e.title + ": " + e.text;
+    return answer;
+  });
+  ASSERT_TRUE(said) << "reading the registry file blocked";
+  const std::string logged = " | mervox registry file: The registry file \"" +
+                             dir_.File("classes.fifo") +
+                             "\" cannot be read: it is not a regular file; only the library's own "
+                             "classes are known";
+  EXPECT_EQ(*said, "'' " MERVOX_EXPECTED_VERSION + logged + logged);
 }
 
 }  // namespace

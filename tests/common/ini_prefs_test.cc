@@ -1,9 +1,10 @@
 // InIPrefs over files in a folder of the test's own: the save, get and delete
-// round trip, the file as it lands on disk, the 2047-character cut, and the
-// refused names.
+// round trip, the file as it lands on disk, the 2047-character cut, the refused
+// names, and files that are links, read-only, long-named or not files at all.
 #include "mervox/ini_prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "mervox/automation/registry.h"
 #include "platform/profile.h"
 #include "support/automation_error.h"
+#include "support/child_run.h"
 #include "support/settings_scope.h"
 
 namespace mervox {
@@ -190,6 +192,72 @@ TEST_F(IniPrefsTest, LateBoundInInterfaceOrder) {
   std::vector<Variant> get = {Variant("s"), Variant("N"), Variant(""), Variant("t.ini")};
   EXPECT_EQ(automation::Invoke(prefs, "ProfileGetItem", automation::InvokeKind::kMethod, get),
             Variant("42"));
+}
+
+TEST_F(IniPrefsTest, ALinkedFileIsWrittenWhereTheLinkPointsAndStaysALink) {
+  std::filesystem::create_directory(dir_.File("shared"));
+  std::ofstream(dir_.File("shared/site.ini"), std::ios::binary) << "[Site]\r\nName=old\r\n";
+  std::filesystem::create_symlink("shared/site.ini", dir_.File("t.ini"));
+  Save("Site", "Name", "new");
+  Save("Site", "Theme", "blue");
+  DeleteItem("Site", "Theme");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("t.ini")));
+  EXPECT_EQ(Disk("shared/site.ini"), "[Site]\r\nName=new\r\n");
+  EXPECT_EQ(Get("site", "name"), "new");
+  // The writers of the file share the lock beside the file itself, whichever
+  // name they write through.
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("shared/site.ini.lock")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("t.ini.lock")));
+}
+
+TEST_F(IniPrefsTest, AReadOnlyFileIsRefusedAndKept) {
+  Save("S", "k", "before");
+  ASSERT_EQ(chmod(dir_.File("t.ini").c_str(), 0444), 0);
+  std::string description;
+  EXPECT_EQ(testing::AutomationErrorNumber([&] { Save("S", "k", "after"); }, &description), 75);
+  EXPECT_NE(description.find("t.ini\": the file is read-only"), std::string::npos) << description;
+  EXPECT_AUTOMATION_ERROR(DeleteSection("S"), 75);
+  EXPECT_EQ(Disk(), "[S]\r\nk=before\r\n");
+  EXPECT_EQ(Get("S", "k"), "before");
+}
+
+TEST_F(IniPrefsTest, ANameAtTheSystemsLimitWorks) {
+  const std::string name(250, 'p');
+  Save("S", "k", "v", name);
+  Save("S", "k2", "v2", name);
+  EXPECT_EQ(Get("S", "k2", "", name), "v2");
+  EXPECT_EQ(Disk(name), "[S]\r\nk=v\r\nk2=v2\r\n");
+}
+
+// A FIFO blocks an open for reading until a writer comes: each call runs in a
+// child, so a regression fails instead of hanging the suite.
+TEST_F(IniPrefsTest, AFifoOrAFolderFailsAtOnce) {
+  ASSERT_EQ(mkfifo(dir_.File("fifo.ini").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir_.File("folder.ini"));
+  for (const char* file : {"fifo.ini", "folder.ini"}) {
+    const std::string said = "raised 75: Path/File access error: cannot read \"" + dir_.File(file) +
+                             "\": it is not a regular file";
+    const std::function<std::string()> kCalls[] = {
+        [&] { return Get("S", "k", "d", file); },
+        [&] {
+          Save("S", "k", "v", file);
+          return std::string("saved");
+        },
+        [&] {
+          DeleteItem("S", "k", file);
+          return std::string("deleted");
+        },
+        [&] {
+          DeleteSection("S", file);
+          return std::string("deleted");
+        },
+    };
+    for (const auto& call : kCalls) {
+      std::optional<std::string> answer = testing::RunInChild(call);
+      ASSERT_TRUE(answer) << file << ": the call blocked";
+      EXPECT_EQ(*answer, said);
+    }
+  }
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
+#include <iterator>
 
 #include "docs/docs_test_support.h"
 #include "mervox/text.h"
+#include "platform/files.h"
+#include "support/child_run.h"
 
 namespace mervox::docs {
 namespace {
@@ -123,6 +127,64 @@ TEST_F(PackageTest, SaveAsIntoAFolderOrAMissingFolderFailsAndWritesNothing) {
   std::ofstream(Path("plain")) << "a file";
   EXPECT_EQ(AutomationErrorNumber([&] { doc->SaveAs(Path("plain/out.docx")); }), 76);
   EXPECT_EQ(AutomationErrorNumber([&] { doc->SaveAs(""); }), 75);
+}
+
+TEST_F(PackageTest, SaveAsThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
+  auto doc = Open(P("Linked"));
+  std::filesystem::create_directory(Path("statements"));
+  std::ofstream(Path("statements/current.docx")) << "old content";
+  std::filesystem::create_symlink("statements/current.docx", Path("current.docx"));
+  doc->SaveAs(Path("current.docx"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("current.docx")));
+  EXPECT_EQ(Shape(*Document::FromTemplate(Path("statements/current.docx"))), "\"Linked\"");
+}
+
+TEST_F(PackageTest, SaveAsRefusesAReadOnlyFileAndLeavesIt) {
+  auto doc = Open(P("x"));
+  std::ofstream(Path("final.docx")) << "old content";
+  ASSERT_EQ(chmod(Path("final.docx").c_str(), 0444), 0);
+  std::string description;
+  EXPECT_EQ(AutomationErrorNumber([&] { doc->SaveAs(Path("final.docx")); }, &description), 75);
+  EXPECT_EQ(description, "The document cannot be saved as \"" + Path("final.docx") +
+                             "\": the file is read-only");
+  std::ifstream in(Path("final.docx"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old content");
+}
+
+TEST_F(PackageTest, SaveAsTakesANameOf250Bytes) {
+  auto doc = Open(P("Long"));
+  const std::string name = std::string(245, 's') + ".docx";
+  doc->SaveAs(Path(name));
+  doc->SaveAs(Path(name));  // and replaces it
+  EXPECT_EQ(Shape(*Document::FromTemplate(Path(name))), "\"Long\"");
+}
+
+int NoSpaceOnCreate(platform::SaveStep step) {
+  return step == platform::SaveStep::kCreate ? ENOSPC : 0;
+}
+
+TEST_F(PackageTest, AFailedSaveSaysItsCause) {
+  auto doc = Open(P("x"));
+  platform::SetSaveFaultForTesting(&NoSpaceOnCreate);
+  std::string description;
+  const int number = AutomationErrorNumber([&] { doc->SaveAs(Path("out.docx")); }, &description);
+  platform::SetSaveFaultForTesting(nullptr);
+  EXPECT_EQ(number, 75);
+  EXPECT_EQ(description, "The document cannot be saved as \"" + Path("out.docx") +
+                             "\": there is no space left on the device");
+  EXPECT_FALSE(std::filesystem::exists(Path("out.docx")));
+}
+
+// A FIFO blocks an open for reading until a writer comes: the open runs in a
+// child, so a regression fails instead of hanging the suite.
+TEST_F(PackageTest, AFifoTemplateIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(Path("pipe.dotx").c_str(), 0600), 0);
+  std::optional<std::string> said = testing::RunInChild([&] {
+    Document::FromTemplate(Path("pipe.dotx"));
+    return std::string("opened");
+  });
+  ASSERT_TRUE(said) << "the open blocked";
+  EXPECT_EQ(*said, "raised 75: The template \"" + Path("pipe.dotx") + "\" is not a file");
 }
 
 TEST_F(PackageTest, ProtectionTypesAreWrittenToTheSettings) {

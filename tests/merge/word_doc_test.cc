@@ -1,7 +1,11 @@
 // WordDoc: the run, its queue of bookmark statements, opening and closing the
 // document, and the address lines.
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "host/host_process.h"
 #include "merge/word_doc_fixture.h"
 #include "mervox/general.h"
 #include "support/automation_error.h"
@@ -174,6 +178,19 @@ TEST_F(WordDocTest, AFailedSaveGoesToTheLogAndGivesFalseWithoutAnError) {
   EXPECT_NE(log_->Entries()[0].text.find("taken.docx\": it is a folder"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(File("taken.docx")));
   EXPECT_EQ(AutomationErrorNumber([&] { doc_.AddBookmarkField("name", "x"); }), 91);
+}
+
+TEST_F(WordDocTest, AReadOnlySaveNameIsRefusedWithItsCauseAndKept) {
+  std::string path = Template(Mark("name"));
+  std::ofstream(File("final.docx")) << "old content";
+  ASSERT_EQ(chmod(File("final.docx").c_str(), 0444), 0);
+  doc_.AddSqlBookMark("SELECT 'Ann' AS name");
+  EXPECT_FALSE(doc_.GenerateCPDDocument(path, File("final.docx"), connection_string()));
+  ASSERT_EQ(log_->Entries().size(), 1u);
+  EXPECT_EQ(log_->Entries()[0].title, "Word Error: 75");
+  EXPECT_EQ(log_->Entries()[0].text, "The document cannot be saved as \"" + File("final.docx") +
+                                         "\": the file is read-only");
+  EXPECT_EQ(host_test::ReadAll(File("final.docx")), "old content");
 }
 
 TEST_F(WordDocTest, AFailedRunKeepsItsErrorThroughLaterRunsAndLeavesNothingOpen) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "host/host_process.h"
 #include "support/automation_error.h"
+#include "support/child_run.h"
 #include "support/settings_scope.h"
 
 namespace mervox {
@@ -70,6 +72,22 @@ TEST_F(LibrarySettingsTest, BadValuesNameTheFileAndKey) {
   }
   // A folder cannot be read as a file.
   EXPECT_AUTOMATION_ERROR(ReadSettingsFile(dir_.File("")), 5);
+}
+
+// A FIFO blocks an open for reading until a writer comes: the read runs in a
+// child, so a regression fails instead of hanging the suite.
+TEST_F(LibrarySettingsTest, AFifoOrAFolderFailsAtOnceSayingWhy) {
+  const std::string fifo = dir_.File("mervox.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, dir_.File("")}) {
+    std::optional<std::string> said = testing::RunInChild([&] {
+      ReadSettingsFile(path);
+      return std::string("read");
+    });
+    ASSERT_TRUE(said) << path << ": the read blocked";
+    EXPECT_EQ(*said,
+              "raised 5: Settings file " + path + ": cannot be read: it is not a regular file");
+  }
 }
 
 TEST_F(LibrarySettingsTest, TheEnvironmentNamesTheFileReadOnFirstUse) {
