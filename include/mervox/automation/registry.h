@@ -18,10 +18,11 @@
 //     cls.Method("List", &X::List, {Arg("a"), Arg("b").Default(Variant(int32_t{0}))});
 //     cls.NotImplemented("BuildUser", 12);              // raises "not implemented yet"
 //     cls.DefaultMember("Item");                        // what obj(1) and obj's value reach
-//     // A member taking one argument struct: its parameters are fields of it.
+//     // A member taking one argument struct: its parameters are fields of it,
+//     // named once when the parameter has the field's name.
 //     cls.Method("Insert", &X::Insert, Fields<InsertArgs>(1, {{"ownerRef", &InsertArgs::Owner},
-//                                                             {"Main", &InsertArgs::Main,
-//                                                             ByRef}}));
+//                                                             MERVOX_FIELD(Town),
+//                                                             MERVOX_FIELD(Main, ByRef)}));
 //   }
 //   MERVOX_REGISTER_MODULE(general) {
 //     mod.Function("GetSqlValue", &mervox::general::GetSqlValue, {Arg("sql"), Arg("cs")});
