@@ -20,19 +20,6 @@ using mervox::automation::ByRef;
 
 namespace {
 
-// The parameters of a member not built yet: the first `required` must be given.
-// names: the parameter names separated by single blanks.
-std::vector<mervox::automation::Arg> Params(size_t required, std::string_view names) {
-  std::vector<mervox::automation::Arg> args;
-  while (!names.empty()) {
-    size_t blank = names.find(' ');
-    args.emplace_back(std::string(names.substr(0, blank)));
-    if (args.size() > required) args.back().Optional();
-    names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
-  }
-  return args;
-}
-
 // The fields of a location insert or update: its keys, the address from
 // Display to Main, then its own tail.
 std::vector<LocationField> AddressFields(std::vector<LocationField> keys,
@@ -104,10 +91,12 @@ MERVOX_REGISTER_CLASS(address) {
                                   MERVOX_FIELD(OverrideAction),
                                   {"sfComments", &SaveForm::Comments},
                                   MERVOX_FIELD(connectionString)}));
-  cls.Method("BuildEmail", &address::BuildEmail,
-             Params(0,
-                    "sfEmail Main Readonly sfEmailType sfEmailTypeList NoMain sfContainsBoolean "
-                    "sfContainsLookupType connectionString oFormValidatorPassed"));
+  cls.Method(
+      "BuildEmail", &address::BuildEmail,
+      {Arg("sfEmail").Optional(), Arg("Main").Optional(), Arg("Readonly").Optional(),
+       Arg("sfEmailType").Optional(), Arg("sfEmailTypeList").Optional(), Arg("NoMain").Optional(),
+       Arg("sfContainsBoolean").Optional(), Arg("sfContainsLookupType").Optional(),
+       Arg("connectionString").Optional(), Arg("oFormValidatorPassed").Optional()});
   cls.Method("AddressDropDownList", &address::AddressDropDownList,
              {Arg("AddressTypes"), Arg("DefaultID").Optional(),
               Arg("SelectID").Default(Variant("LocType")), Arg("ContainsBoolean").Optional(),
@@ -137,25 +126,33 @@ MERVOX_REGISTER_CLASS(address) {
                            MERVOX_FIELD(sfComments),
                            MERVOX_FIELD(connectionString),
                            MERVOX_FIELD(oFormValidatorPassed)}));
-  cls.Method("DisplayAddressName", &address::DisplayAddressName, Params(1, "Address1 Town County"));
-  cls.Method("GetInitials", &address::GetInitials, Params(1, "sInput"));
-  cls.Method("GetSalutationName", &address::GetSalutationName,
-             Params(0, "Title Surname Forenames Honour Initials connectionString"));
-  cls.Method("GetKnownAsName", &address::GetKnownAsName,
-             Params(0, "Title Surname Forenames Honour Initials connectionString"));
-  cls.Method("GetLabelName", &address::GetLabelName,
-             Params(0, "Title Surname Forenames Honour Initials connectionString"));
-  cls.Method("GetFirstWord", &address::GetFirstWord, Params(1, "sWord"));
+  cls.Method("DisplayAddressName", &address::DisplayAddressName,
+             {Arg("Address1"), Arg("Town").Optional(), Arg("County").Optional()});
+  cls.Method("GetInitials", &address::GetInitials, {Arg("sInput")});
+  cls.Method(
+      "GetSalutationName", &address::GetSalutationName,
+      {Arg("Title").Optional(), Arg("Surname").Optional(), Arg("Forenames").Optional(),
+       Arg("Honour").Optional(), Arg("Initials").Optional(), Arg("connectionString").Optional()});
+  cls.Method(
+      "GetKnownAsName", &address::GetKnownAsName,
+      {Arg("Title").Optional(), Arg("Surname").Optional(), Arg("Forenames").Optional(),
+       Arg("Honour").Optional(), Arg("Initials").Optional(), Arg("connectionString").Optional()});
+  cls.Method(
+      "GetLabelName", &address::GetLabelName,
+      {Arg("Title").Optional(), Arg("Surname").Optional(), Arg("Forenames").Optional(),
+       Arg("Honour").Optional(), Arg("Initials").Optional(), Arg("connectionString").Optional()});
+  cls.Method("GetFirstWord", &address::GetFirstWord, {Arg("sWord")});
   cls.Method(
       "InsertIndividualAddress", &address::InsertIndividualAddress,
       Fields<LocationArgs>(
           1, AddressFields({{"individualRef", &LocationArgs::OwnerRef}},
                            {MERVOX_FIELD(EditLink, ByRef), MERVOX_FIELD(IsInvoiceAddress, ByRef),
                             MERVOX_FIELD(Comments), MERVOX_FIELD(connectionString)})));
-  cls.Method("CreateIndividualLinkAddress", &address::CreateIndividualLinkAddress,
-             Params(2,
-                    "individualRef LocationRef AddressType Main EditLink IsInvoiceAddress "
-                    "Differentiator connectionString"));
+  cls.Method(
+      "CreateIndividualLinkAddress", &address::CreateIndividualLinkAddress,
+      {Arg("individualRef"), Arg("LocationRef"), Arg("AddressType").Optional(),
+       Arg("Main").Optional(), Arg("EditLink").Optional(), Arg("IsInvoiceAddress").Optional(),
+       Arg("Differentiator").Optional(), Arg("connectionString").Optional()});
   cls.Method("AddIndividual", &address::AddIndividual,
              Fields<mervox::AddIndividualArgs>(
                  0, {MERVOX_FIELD(Title), MERVOX_FIELD(Forenames, ByRef), MERVOX_FIELD(Surname),
@@ -173,9 +170,10 @@ MERVOX_REGISTER_CLASS(address) {
               MERVOX_FIELD(MainContact, ByRef), MERVOX_FIELD(MainOrganisation, ByRef),
               MERVOX_FIELD(ExcludeDirectM), MERVOX_FIELD(Rank), MERVOX_FIELD(connectionString)}));
   cls.Method("AddOrganisation", &address::AddOrganisation,
-             Params(1,
-                    "CompanyName TradingName labelname OrganisationType OrganisationStatus "
-                    "Comments Overseas HeadOffice ExcludeDirectM connectionString"));
+             {Arg("CompanyName"), Arg("TradingName").Optional(), Arg("labelname").Optional(),
+              Arg("OrganisationType").Optional(), Arg("OrganisationStatus").Optional(),
+              Arg("Comments").Optional(), Arg("Overseas").Optional(), Arg("HeadOffice").Optional(),
+              Arg("ExcludeDirectM").Optional(), Arg("connectionString").Optional()});
   cls.Method(
       "InsertContactAddress", &address::InsertContactAddress,
       Fields<LocationArgs>(1, AddressFields({{"contactRef", &LocationArgs::OwnerRef}},
@@ -188,15 +186,16 @@ MERVOX_REGISTER_CLASS(address) {
                            {MERVOX_FIELD(EditLink, ByRef), MERVOX_FIELD(IsInvoiceAddress, ByRef),
                             MERVOX_FIELD(Comments), MERVOX_FIELD(connectionString)})));
   cls.Method("ChangeLocationOwner", &address::ChangeLocationOwner,
-             Params(1, "LocationRef NewOwnerRef EntityType"));
+             {Arg("LocationRef"), Arg("NewOwnerRef").Optional(), Arg("EntityType").Optional()});
+  cls.Method("CreateContactLinkAddress", &address::CreateContactLinkAddress,
+             {Arg("contactRef"), Arg("LocationRef"), Arg("AddressType").Optional(),
+              Arg("Main").Optional(), Arg("EditLink").Optional(), Arg("Differentiator").Optional(),
+              Arg("connectionString").Optional()});
   cls.Method(
-      "CreateContactLinkAddress", &address::CreateContactLinkAddress,
-      Params(2,
-             "contactRef LocationRef AddressType Main EditLink Differentiator connectionString"));
-  cls.Method("CreateOrganisationLinkAddress", &address::CreateOrganisationLinkAddress,
-             Params(2,
-                    "organisationRef LocationRef AddressType Main EditLink "
-                    "IsInvoiceAddress Differentiator connectionString"));
+      "CreateOrganisationLinkAddress", &address::CreateOrganisationLinkAddress,
+      {Arg("organisationRef"), Arg("LocationRef"), Arg("AddressType").Optional(),
+       Arg("Main").Optional(), Arg("EditLink").Optional(), Arg("IsInvoiceAddress").Optional(),
+       Arg("Differentiator").Optional(), Arg("connectionString").Optional()});
   cls.Method(
       "UpdateIndividualAddress", &address::UpdateIndividualAddress,
       Fields<LocationArgs>(
@@ -321,9 +320,10 @@ MERVOX_REGISTER_CLASS(address) {
   cls.Method("BuildUser", &address::BuildUser, user_fields);
   cls.Method("BuildUserVisitor", &address::BuildUserVisitor, user_fields);
   cls.Method("BuildTelephone", &address::BuildTelephone,
-             Params(1,
-                    "TelephoneRef IsNew AddType IsMain sfEmailTypeList connectionString "
-                    "HTMLNameDifferentiator mainTurnOffTickBoxOption oFormValidatorPassed"));
+             {Arg("TelephoneRef"), Arg("IsNew").Optional(), Arg("AddType").Optional(),
+              Arg("IsMain").Optional(), Arg("sfEmailTypeList").Optional(),
+              Arg("connectionString").Optional(), Arg("HTMLNameDifferentiator").Optional(),
+              Arg("mainTurnOffTickBoxOption").Optional(), Arg("oFormValidatorPassed").Optional()});
   // A Number left out does nothing, unlike any Number given ("" and Empty included).
   cls.Method(
       "InsertTelephoneNumber",
@@ -340,12 +340,14 @@ MERVOX_REGISTER_CLASS(address) {
        Arg("Main").Optional(), Arg("ValidFrom").Optional(), Arg("ValidTo").Optional(),
        Arg("Comments").Optional(), Arg("connectionString").Optional(),
        Arg("contactRef").Optional()});
-  cls.Method("UpdateTelephoneNumber", &address::UpdateTelephoneNumber,
-             Params(2,
-                    "TelephoneRef TeleType individualRef organisationRef STD Number "
-                    "Extension Main ValidFrom ValidTo Comments connectionString"));
+  cls.Method(
+      "UpdateTelephoneNumber", &address::UpdateTelephoneNumber,
+      {Arg("TelephoneRef"), Arg("TeleType"), Arg("individualRef").Optional(),
+       Arg("organisationRef").Optional(), Arg("STD").Optional(), Arg("Number").Optional(),
+       Arg("Extension").Optional(), Arg("Main").Optional(), Arg("ValidFrom").Optional(),
+       Arg("ValidTo").Optional(), Arg("Comments").Optional(), Arg("connectionString").Optional()});
   cls.Method("InvalidateLocation", &address::InvalidateLocation,
-             Params(1, "sfIndLocRef sfOrgLocRef sfContLocRef"));
+             {Arg("sfIndLocRef"), Arg("sfOrgLocRef").Optional(), Arg("sfContLocRef").Optional()});
   cls.Method("BuildHonoursList", &address::BuildHonoursList,
              {Arg("sHonours"), Arg("bReadonly"), Arg("oFormValidatorPassed"),
               Arg("sControlName").Default(Variant("Honours"))});

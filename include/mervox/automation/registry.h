@@ -15,7 +15,11 @@
 //     cls.Property("LastSql", &mervox::cMD5::LastSql);  // public field: get + put
 //     cls.Getter("FormGuid", &X::FormGuid);             // accessors, merged by name
 //     cls.Putter("Securita", &X::SetSecurita);
-//     cls.Method("List", &X::List, {Arg("a"), Arg("b").Default(Variant(int32_t{0}))});
+//     // The parameters, one Arg each in interface order: the required ones,
+//     // then the optional ones (left out: their Default, else their type's
+//     // empty value).
+//     cls.Method("List", &X::List, {Arg("a"), Arg("b").Optional(),
+//                                   Arg("c").Default(Variant(int32_t{0}))});
 //     cls.NotImplemented("BuildUser", 12);              // raises "not implemented yet"
 //     cls.DefaultMember("Item");                        // what obj(1) and obj's value reach
 //     // A member taking one argument struct: its parameters are fields of it,
@@ -29,9 +33,9 @@
 //   }
 //
 // One line per member, in type-library order. The Arg list names every parameter
-// (or is left out: the parameters are then all required). A mistake in a
-// registration (a wrong Arg count, a duplicate member) is reported on stderr and
-// listed by RegistrationProblems(); the faulty member is left out.
+// (or is left out: the parameters are then all required, named Param1...). A
+// mistake in a registration (a wrong Arg count, a duplicate member) is reported
+// on stderr and listed by RegistrationProblems(); the faulty member is left out.
 #pragma once
 
 #include <functional>
