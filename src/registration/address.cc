@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mervox/automation/registry.h"
+#include "registration/page_context_setters.h"
 
 using mervox::address;
 using mervox::BuildAddressArgs;
@@ -59,11 +60,7 @@ MERVOX_REGISTER_CLASS(address) {
   cls.Property("LastSql", &address::LastSql);
   cls.Property("LastError", &address::LastError);
   cls.Method("OnStartPage", &address::OnStartPage, {Arg("PassedScriptingContext")});
-  cls.Method("SysDebug", &address::SysDebug, {Arg("bDebug")});
-  cls.Method("OnErrorOnly", &address::OnErrorOnly, {Arg("bErrOnly")});
-  cls.Method("RemoteHostIP", &address::RemoteHostIP, {Arg("IPAddress")});
-  cls.Method("Connection", &address::Connection, {Arg("connectionString")});
-  cls.Method("TextID", &address::TextID, {Arg("TxtID")});
+  mervox::registration::RegisterPageContextSetters(cls);
   cls.Method("appDictShowText", &address::appDictShowText, {Arg("dictObjDictShowText")});
   cls.Method("appDictWebConfig", &address::appDictWebConfig, {Arg("dictDictWebConfig")});
   cls.Method("AmmendLocation", &address::AmmendLocation,
