@@ -20,7 +20,6 @@
 //     // empty value).
 //     cls.Method("List", &X::List, {Arg("a"), Arg("b").Optional(),
 //                                   Arg("c").Default(Variant(int32_t{0}))});
-//     cls.NotImplemented("BuildUser", 12);              // raises "not implemented yet"
 //     cls.DefaultMember("Item");                        // what obj(1) and obj's value reach
 //     // A member taking one argument struct: its parameters are fields of it,
 //     // named once when the parameter has the field's name.
@@ -120,9 +119,6 @@ bool ApplyArgs(std::string_view where, Callable& c, const std::vector<Arg>& args
 // Adds c to the member `name` of members as method/get/put; reports duplicates.
 void AddMember(std::string_view owner, std::vector<MemberInfo>& members, std::string_view name,
                InvokeKind kind, Callable c);
-// A callable with params that raises kErrNotImplemented ("<owner>.<name> is not
-// implemented yet") after the argument count is checked.
-Callable NotImplementedCallable(std::string_view owner, std::string_view name);
 }  // namespace detail
 
 template <typename C>
@@ -182,17 +178,6 @@ class ClassBuilder {
   }
   // Names the default member (reached by an empty member name and by ValueOf).
   void DefaultMember(std::string_view name) { info_.default_member = std::string(name); }
-  // A method that exists in the interface but is not built yet.
-  void NotImplemented(std::string_view name, std::vector<Arg> args) {
-    Callable c = detail::NotImplementedCallable(info_.name, name);
-    c.params.resize(args.size());
-    Add(name, InvokeKind::kMethod, std::move(c), args);
-  }
-  void NotImplemented(std::string_view name, int param_count) {
-    std::vector<Arg> args;
-    for (int i = 1; i <= param_count; ++i) args.emplace_back("Param" + std::to_string(i));
-    NotImplemented(name, std::move(args));
-  }
 
   ClassInfo Release() { return std::move(info_); }
 
