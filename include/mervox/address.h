@@ -3,7 +3,10 @@
 // host runs OnStartPage with the scripting context, the page sets the thread's
 // PageContext through the setters below, then calls the record operations and
 // form builders. An object is used by one thread; its setters write that
-// thread's PageContext, which every object on the thread shares.
+// thread's PageContext, which every object on the thread shares. Its 43
+// members (LastSql, LastError and the methods) are registered in interface
+// order in src/registration/address.cc; each group below names the files that
+// implement it.
 #pragma once
 
 #include <cstdint>
@@ -205,6 +208,9 @@ struct BuildGrabDetailsArgs {
 
 class address : public Object {
  public:
+  // --- construction, fields, request start and page-context setters --------
+  // In src/contacts/address.cc.
+
   // PafScriptPending starts True; the page context is not touched.
   address();
   std::string_view ClassName() const override { return "address"; }
@@ -232,6 +238,8 @@ class address : public Object {
   void appDictWebConfig(std::shared_ptr<AppDictionary> dictDictWebConfig);
 
   // --- form builders -------------------------------------------------------
+  // In src/forms/: email_block.cc (BuildEmail), lookup_drop_down.cc
+  // (AddressDropDownList), address_form.cc (BuildAddress).
   // Labels come from general::GetWebText and are written unencoded (they are the
   // site's markup); values the builders write themselves are HTML-encoded.
   // oFormValidatorPassed must hold the page's FormValidator (Nothing fails with
@@ -266,6 +274,9 @@ class address : public Object {
   Variant BuildAddress(BuildAddressArgs& args);
 
   // --- locations: inserts, links, updates, owner change, ending, save --------
+  // In src/contacts/: locations_insert.cc (DisplayAddressName, the inserts and
+  // the links), locations_update.cc (the updates, ChangeLocationOwner,
+  // InvalidateLocation), address_save.cc (AmmendLocation).
   // In-out parameters are the non-const references, or the fields of the
   // argument struct that a writer names as written back. Each writer first
   // stores a non-empty connectionString in PageContext, then sends every
@@ -346,6 +357,7 @@ class address : public Object {
   int32_t AmmendLocation(SaveForm& form);
 
   // --- names ------------------------------------------------------------------
+  // In src/contacts/names.cc.
   // The derived names follow the templates of app_profile section "LabelName"
   // (entries Salutation, KnownAs, Label), read on every call; a missing, blank
   // or "False" entry selects the default. The placeholders <Title>, <Surname>,
@@ -379,6 +391,7 @@ class address : public Object {
   std::string GetFirstWord(Variant& sWord);
 
   // --- individuals, contacts and organisations ------------------------------
+  // In src/contacts/people.cc.
   // Each inserts one row and, for a person or an organisation, its member row.
   // Texts are stored untrimmed with quotes doubled ("" as null); keys and codes
   // below 1 as null. A non-empty connection-string argument first becomes the
@@ -408,6 +421,7 @@ class address : public Object {
                           const std::string& connectionString = "");
 
   // --- telephone numbers ------------------------------------------------------
+  // In src/contacts/telephones.cc.
   // The owner of a number is the individual when individualRef is 1 or more,
   // else the organisation. Its class is fax when its type's lookup_code begins
   // with FAX, else ordinary. Each owner keeps one main number per class: Main
@@ -444,6 +458,7 @@ class address : public Object {
                              const std::string& connectionString = "");
 
   // --- telephone block ---------------------------------------------------------
+  // In src/forms/telephone_block.cc.
   // A table for the stored number TelephoneRef, or (IsNew) a new number of type
   // AddType whose main flag is IsMain: the number boxes (one or two by
   // globalTelNoDisp; names Telephone, TelephoneStd, TelephoneExt followed by
@@ -460,6 +475,7 @@ class address : public Object {
                          const Variant& oFormValidatorPassed = Variant());
 
   // --- honours and title lists ------------------------------------------------
+  // In src/forms/honours_titles.cc.
   // Self-contained tables without line ends, on the thread's connection string.
   // Lookup descriptions are written as stored (the site's markup). The
   // validator is taken from oFormValidatorPassed when a control is made.
@@ -481,6 +497,7 @@ class address : public Object {
                              const std::string& sControlName = "Title");
 
   // --- personal-details forms -------------------------------------------------
+  // In src/forms/user_form.cc, with BuildUserRows.
 
   // The rows of the personal-details form: title, forename, surname (always),
   // salutation, honours, date of birth, gender, e-mail with its type (by
@@ -494,6 +511,7 @@ class address : public Object {
   Variant BuildUserVisitor(BuildUserArgs& args);
 
   // --- company form -------------------------------------------------------------
+  // In src/forms/company_form.cc.
 
   // The rows of the company form: the name (always, starred), e-mail with its
   // type, telephone and fax with their types (gated as in BuildUser), the
@@ -505,6 +523,7 @@ class address : public Object {
   Variant BuildCompany(BuildCompanyArgs& args);
 
   // --- details-gathering form ---------------------------------------------------
+  // In src/forms/grab_details_form.cc.
 
   // The starred, editable rows of the details still missing: a row appears
   // when its detailsbitwise bit is set and, with its emptybitwise bit set, only

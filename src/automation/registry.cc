@@ -192,14 +192,5 @@ void AddMember(std::string_view owner, std::vector<MemberInfo>& members, std::st
   *slot = std::move(c);
 }
 
-Callable NotImplementedCallable(std::string_view owner, std::string_view name) {
-  Callable c;
-  std::string text = std::string(owner) + "." + std::string(name) + " is not implemented yet";
-  c.thunk = [text](Object*, std::span<Variant>) -> Variant {
-    throw AutomationError(kErrNotImplemented, text);
-  };
-  return c;
-}
-
 }  // namespace detail
 }  // namespace mervox::automation

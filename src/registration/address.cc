@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mervox/automation/registry.h"
+#include "registration/page_context_setters.h"
 
 using mervox::address;
 using mervox::BuildAddressArgs;
@@ -20,38 +21,17 @@ using mervox::automation::ByRef;
 
 namespace {
 
-// The parameters of a member not built yet: the first `required` must be given.
-// names: the parameter names separated by single blanks.
-std::vector<mervox::automation::Arg> Params(size_t required, std::string_view names) {
-  std::vector<mervox::automation::Arg> args;
-  while (!names.empty()) {
-    size_t blank = names.find(' ');
-    args.emplace_back(std::string(names.substr(0, blank)));
-    if (args.size() > required) args.back().Optional();
-    names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
-  }
-  return args;
-}
-
 // The fields of a location insert or update: its keys, the address from
 // Display to Main, then its own tail.
 std::vector<LocationField> AddressFields(std::vector<LocationField> keys,
                                          std::initializer_list<LocationField> tail) {
   std::vector<LocationField> fields = std::move(keys);
-  fields.insert(fields.end(), {{"Display", &LocationArgs::Display, ByRef},
-                               {"Differentiator", &LocationArgs::Differentiator},
-                               {"Address1", &LocationArgs::Address1},
-                               {"Address2", &LocationArgs::Address2},
-                               {"Address3", &LocationArgs::Address3},
-                               {"Town", &LocationArgs::Town},
-                               {"County", &LocationArgs::County},
-                               {"Postcode", &LocationArgs::Postcode},
-                               {"Country", &LocationArgs::Country, ByRef},
-                               {"CountryRef", &LocationArgs::CountryRef},
-                               {"AddressType", &LocationArgs::AddressType},
-                               {"Region1", &LocationArgs::Region1},
-                               {"Region2", &LocationArgs::Region2},
-                               {"Main", &LocationArgs::Main, ByRef}});
+  fields.insert(fields.end(),
+                {MERVOX_FIELD(Display, ByRef), MERVOX_FIELD(Differentiator), MERVOX_FIELD(Address1),
+                 MERVOX_FIELD(Address2), MERVOX_FIELD(Address3), MERVOX_FIELD(Town),
+                 MERVOX_FIELD(County), MERVOX_FIELD(Postcode), MERVOX_FIELD(Country, ByRef),
+                 MERVOX_FIELD(CountryRef), MERVOX_FIELD(AddressType), MERVOX_FIELD(Region1),
+                 MERVOX_FIELD(Region2), MERVOX_FIELD(Main, ByRef)});
   fields.insert(fields.end(), tail);
   return fields;
 }
@@ -80,11 +60,7 @@ MERVOX_REGISTER_CLASS(address) {
   cls.Property("LastSql", &address::LastSql);
   cls.Property("LastError", &address::LastError);
   cls.Method("OnStartPage", &address::OnStartPage, {Arg("PassedScriptingContext")});
-  cls.Method("SysDebug", &address::SysDebug, {Arg("bDebug")});
-  cls.Method("OnErrorOnly", &address::OnErrorOnly, {Arg("bErrOnly")});
-  cls.Method("RemoteHostIP", &address::RemoteHostIP, {Arg("IPAddress")});
-  cls.Method("Connection", &address::Connection, {Arg("connectionString")});
-  cls.Method("TextID", &address::TextID, {Arg("TxtID")});
+  mervox::registration::RegisterPageContextSetters(cls);
   cls.Method("appDictShowText", &address::appDictShowText, {Arg("dictObjDictShowText")});
   cls.Method("appDictWebConfig", &address::appDictWebConfig, {Arg("dictDictWebConfig")});
   cls.Method("AmmendLocation", &address::AmmendLocation,
@@ -109,256 +85,242 @@ MERVOX_REGISTER_CLASS(address) {
                                   {"sfLinkToIndRef", &SaveForm::LinkToIndRef},
                                   {"sfLinkToOrgRef", &SaveForm::LinkToOrgRef},
                                   {"sfLinkToContRef", &SaveForm::LinkToContRef},
-                                  {"OverrideAction", &SaveForm::OverrideAction},
+                                  MERVOX_FIELD(OverrideAction),
                                   {"sfComments", &SaveForm::Comments},
-                                  {"connectionString", &SaveForm::connectionString}}));
-  cls.Method("BuildEmail", &address::BuildEmail,
-             Params(0,
-                    "sfEmail Main Readonly sfEmailType sfEmailTypeList NoMain sfContainsBoolean "
-                    "sfContainsLookupType connectionString oFormValidatorPassed"));
+                                  MERVOX_FIELD(connectionString)}));
+  cls.Method(
+      "BuildEmail", &address::BuildEmail,
+      {Arg("sfEmail").Optional(), Arg("Main").Optional(), Arg("Readonly").Optional(),
+       Arg("sfEmailType").Optional(), Arg("sfEmailTypeList").Optional(), Arg("NoMain").Optional(),
+       Arg("sfContainsBoolean").Optional(), Arg("sfContainsLookupType").Optional(),
+       Arg("connectionString").Optional(), Arg("oFormValidatorPassed").Optional()});
   cls.Method("AddressDropDownList", &address::AddressDropDownList,
              {Arg("AddressTypes"), Arg("DefaultID").Optional(),
               Arg("SelectID").Default(Variant("LocType")), Arg("ContainsBoolean").Optional(),
               Arg("ContainsLookupType").Optional(), Arg("connectionString").Optional()});
   using B = BuildAddressArgs;
   cls.Method("BuildAddress", &address::BuildAddress,
-             Fields<B>(2, {{"detailsbitwise", &B::detailsbitwise},
-                           {"mandatorybitwise", &B::mandatorybitwise},
-                           {"sfDisplayName", &B::sfDisplayName},
-                           {"sfDifferentiator", &B::sfDifferentiator},
-                           {"sfAdd1", &B::sfAdd1},
-                           {"sfAdd2", &B::sfAdd2},
-                           {"sfAdd3", &B::sfAdd3},
-                           {"sfTown", &B::sfTown},
-                           {"sfCounty", &B::sfCounty},
-                           {"sfPostcode", &B::sfPostcode},
-                           {"sfCountry", &B::sfCountry},
-                           {"sfCountryRef", &B::sfCountryRef, ByRef},
-                           {"sfDefaultAddrssType", &B::sfDefaultAddrssType},
-                           {"sfAddressTypeList", &B::sfAddressTypeList},
-                           {"sfMain", &B::sfMain},
-                           {"sfShowMain", &B::sfShowMain},
-                           {"sfEntityType", &B::sfEntityType},
-                           {"sfSysRef", &B::sfSysRef},
-                           {"sfLocRef", &B::sfLocRef},
-                           {"sfPafPrefix", &B::sfPafPrefix},
-                           {"sfComments", &B::sfComments},
-                           {"connectionString", &B::connectionString},
-                           {"oFormValidatorPassed", &B::oFormValidatorPassed}}));
-  cls.Method("DisplayAddressName", &address::DisplayAddressName, Params(1, "Address1 Town County"));
-  cls.Method("GetInitials", &address::GetInitials, Params(1, "sInput"));
-  cls.Method("GetSalutationName", &address::GetSalutationName,
-             Params(0, "Title Surname Forenames Honour Initials connectionString"));
-  cls.Method("GetKnownAsName", &address::GetKnownAsName,
-             Params(0, "Title Surname Forenames Honour Initials connectionString"));
-  cls.Method("GetLabelName", &address::GetLabelName,
-             Params(0, "Title Surname Forenames Honour Initials connectionString"));
-  cls.Method("GetFirstWord", &address::GetFirstWord, Params(1, "sWord"));
-  cls.Method("InsertIndividualAddress", &address::InsertIndividualAddress,
-             Fields<LocationArgs>(
-                 1, AddressFields({{"individualRef", &LocationArgs::OwnerRef}},
-                                  {{"EditLink", &LocationArgs::EditLink, ByRef},
-                                   {"IsInvoiceAddress", &LocationArgs::IsInvoiceAddress, ByRef},
-                                   {"Comments", &LocationArgs::Comments},
-                                   {"connectionString", &LocationArgs::connectionString}})));
-  cls.Method("CreateIndividualLinkAddress", &address::CreateIndividualLinkAddress,
-             Params(2,
-                    "individualRef LocationRef AddressType Main EditLink IsInvoiceAddress "
-                    "Differentiator connectionString"));
+             Fields<B>(2, {MERVOX_FIELD(detailsbitwise),
+                           MERVOX_FIELD(mandatorybitwise),
+                           MERVOX_FIELD(sfDisplayName),
+                           MERVOX_FIELD(sfDifferentiator),
+                           MERVOX_FIELD(sfAdd1),
+                           MERVOX_FIELD(sfAdd2),
+                           MERVOX_FIELD(sfAdd3),
+                           MERVOX_FIELD(sfTown),
+                           MERVOX_FIELD(sfCounty),
+                           MERVOX_FIELD(sfPostcode),
+                           MERVOX_FIELD(sfCountry),
+                           MERVOX_FIELD(sfCountryRef, ByRef),
+                           MERVOX_FIELD(sfDefaultAddrssType),
+                           MERVOX_FIELD(sfAddressTypeList),
+                           MERVOX_FIELD(sfMain),
+                           MERVOX_FIELD(sfShowMain),
+                           MERVOX_FIELD(sfEntityType),
+                           MERVOX_FIELD(sfSysRef),
+                           MERVOX_FIELD(sfLocRef),
+                           MERVOX_FIELD(sfPafPrefix),
+                           MERVOX_FIELD(sfComments),
+                           MERVOX_FIELD(connectionString),
+                           MERVOX_FIELD(oFormValidatorPassed)}));
+  cls.Method("DisplayAddressName", &address::DisplayAddressName,
+             {Arg("Address1"), Arg("Town").Optional(), Arg("County").Optional()});
+  cls.Method("GetInitials", &address::GetInitials, {Arg("sInput")});
+  cls.Method(
+      "GetSalutationName", &address::GetSalutationName,
+      {Arg("Title").Optional(), Arg("Surname").Optional(), Arg("Forenames").Optional(),
+       Arg("Honour").Optional(), Arg("Initials").Optional(), Arg("connectionString").Optional()});
+  cls.Method(
+      "GetKnownAsName", &address::GetKnownAsName,
+      {Arg("Title").Optional(), Arg("Surname").Optional(), Arg("Forenames").Optional(),
+       Arg("Honour").Optional(), Arg("Initials").Optional(), Arg("connectionString").Optional()});
+  cls.Method(
+      "GetLabelName", &address::GetLabelName,
+      {Arg("Title").Optional(), Arg("Surname").Optional(), Arg("Forenames").Optional(),
+       Arg("Honour").Optional(), Arg("Initials").Optional(), Arg("connectionString").Optional()});
+  cls.Method("GetFirstWord", &address::GetFirstWord, {Arg("sWord")});
+  cls.Method(
+      "InsertIndividualAddress", &address::InsertIndividualAddress,
+      Fields<LocationArgs>(
+          1, AddressFields({{"individualRef", &LocationArgs::OwnerRef}},
+                           {MERVOX_FIELD(EditLink, ByRef), MERVOX_FIELD(IsInvoiceAddress, ByRef),
+                            MERVOX_FIELD(Comments), MERVOX_FIELD(connectionString)})));
+  cls.Method(
+      "CreateIndividualLinkAddress", &address::CreateIndividualLinkAddress,
+      {Arg("individualRef"), Arg("LocationRef"), Arg("AddressType").Optional(),
+       Arg("Main").Optional(), Arg("EditLink").Optional(), Arg("IsInvoiceAddress").Optional(),
+       Arg("Differentiator").Optional(), Arg("connectionString").Optional()});
   cls.Method("AddIndividual", &address::AddIndividual,
              Fields<mervox::AddIndividualArgs>(
-                 0, {{"Title", &mervox::AddIndividualArgs::Title},
-                     {"Forenames", &mervox::AddIndividualArgs::Forenames, ByRef},
-                     {"Surname", &mervox::AddIndividualArgs::Surname},
-                     {"Gender", &mervox::AddIndividualArgs::Gender, ByRef},
-                     {"DateOfBirth", &mervox::AddIndividualArgs::DateOfBirth},
-                     {"Honours", &mervox::AddIndividualArgs::Honours},
-                     {"Status", &mervox::AddIndividualArgs::Status},
-                     {"Comments", &mervox::AddIndividualArgs::Comments},
-                     {"PreviousSurname", &mervox::AddIndividualArgs::PreviousSurname},
-                     {"Overseas", &mervox::AddIndividualArgs::Overseas},
-                     {"ExlcudeDirectMailing", &mervox::AddIndividualArgs::ExlcudeDirectMailing},
-                     {"IndividualType", &mervox::AddIndividualArgs::IndividualType},
-                     {"NINumber", &mervox::AddIndividualArgs::NINumber},
-                     {"ConectionString", &mervox::AddIndividualArgs::ConectionString},
-                     {"Salutation", &mervox::AddIndividualArgs::Salutation}}));
-  cls.Method("AddContact", &address::AddContact,
-             Fields<mervox::AddContactArgs>(
-                 2, {{"organisationRef", &mervox::AddContactArgs::organisationRef},
-                     {"individualRef", &mervox::AddContactArgs::individualRef},
-                     {"DisplayName", &mervox::AddContactArgs::DisplayName, ByRef},
-                     {"JobTitle", &mervox::AddContactArgs::JobTitle},
-                     {"ContactStatus", &mervox::AddContactArgs::ContactStatus},
-                     {"ContactType", &mervox::AddContactArgs::ContactType},
-                     {"ValidFrom", &mervox::AddContactArgs::ValidFrom},
-                     {"ValidTo", &mervox::AddContactArgs::ValidTo},
-                     {"MainContact", &mervox::AddContactArgs::MainContact, ByRef},
-                     {"MainOrganisation", &mervox::AddContactArgs::MainOrganisation, ByRef},
-                     {"ExcludeDirectM", &mervox::AddContactArgs::ExcludeDirectM},
-                     {"Rank", &mervox::AddContactArgs::Rank},
-                     {"connectionString", &mervox::AddContactArgs::connectionString}}));
-  cls.Method("AddOrganisation", &address::AddOrganisation,
-             Params(1,
-                    "CompanyName TradingName labelname OrganisationType OrganisationStatus "
-                    "Comments Overseas HeadOffice ExcludeDirectM connectionString"));
-  cls.Method("InsertContactAddress", &address::InsertContactAddress,
-             Fields<LocationArgs>(
-                 1, AddressFields({{"contactRef", &LocationArgs::OwnerRef}},
-                                  {{"EditLink", &LocationArgs::EditLink, ByRef},
-                                   {"Comments", &LocationArgs::Comments},
-                                   {"connectionString", &LocationArgs::connectionString}})));
-  cls.Method("InsertOrganisationAddress", &address::InsertOrganisationAddress,
-             Fields<LocationArgs>(
-                 1, AddressFields({{"organisationRef", &LocationArgs::OwnerRef}},
-                                  {{"EditLink", &LocationArgs::EditLink, ByRef},
-                                   {"IsInvoiceAddress", &LocationArgs::IsInvoiceAddress, ByRef},
-                                   {"Comments", &LocationArgs::Comments},
-                                   {"connectionString", &LocationArgs::connectionString}})));
-  cls.Method("ChangeLocationOwner", &address::ChangeLocationOwner,
-             Params(1, "LocationRef NewOwnerRef EntityType"));
+                 0, {MERVOX_FIELD(Title), MERVOX_FIELD(Forenames, ByRef), MERVOX_FIELD(Surname),
+                     MERVOX_FIELD(Gender, ByRef), MERVOX_FIELD(DateOfBirth), MERVOX_FIELD(Honours),
+                     MERVOX_FIELD(Status), MERVOX_FIELD(Comments), MERVOX_FIELD(PreviousSurname),
+                     MERVOX_FIELD(Overseas), MERVOX_FIELD(ExlcudeDirectMailing),
+                     MERVOX_FIELD(IndividualType), MERVOX_FIELD(NINumber),
+                     MERVOX_FIELD(ConectionString), MERVOX_FIELD(Salutation)}));
   cls.Method(
-      "CreateContactLinkAddress", &address::CreateContactLinkAddress,
-      Params(2,
-             "contactRef LocationRef AddressType Main EditLink Differentiator connectionString"));
-  cls.Method("CreateOrganisationLinkAddress", &address::CreateOrganisationLinkAddress,
-             Params(2,
-                    "organisationRef LocationRef AddressType Main EditLink "
-                    "IsInvoiceAddress Differentiator connectionString"));
-  cls.Method("UpdateIndividualAddress", &address::UpdateIndividualAddress,
-             Fields<LocationArgs>(
-                 1, AddressFields({{"LocationRef", &LocationArgs::LocationRef},
-                                   {"IndLocRef", &LocationArgs::LinkRef}},
-                                  {{"ValidFrom", &LocationArgs::ValidFrom},
-                                   {"ValidTo", &LocationArgs::ValidTo},
-                                   {"IsInvoiceAddress", &LocationArgs::IsInvoiceAddress},
-                                   {"Comments", &LocationArgs::Comments},
-                                   {"connectionString", &LocationArgs::connectionString}})));
+      "AddContact", &address::AddContact,
+      Fields<mervox::AddContactArgs>(
+          2, {MERVOX_FIELD(organisationRef), MERVOX_FIELD(individualRef),
+              MERVOX_FIELD(DisplayName, ByRef), MERVOX_FIELD(JobTitle), MERVOX_FIELD(ContactStatus),
+              MERVOX_FIELD(ContactType), MERVOX_FIELD(ValidFrom), MERVOX_FIELD(ValidTo),
+              MERVOX_FIELD(MainContact, ByRef), MERVOX_FIELD(MainOrganisation, ByRef),
+              MERVOX_FIELD(ExcludeDirectM), MERVOX_FIELD(Rank), MERVOX_FIELD(connectionString)}));
+  cls.Method("AddOrganisation", &address::AddOrganisation,
+             {Arg("CompanyName"), Arg("TradingName").Optional(), Arg("labelname").Optional(),
+              Arg("OrganisationType").Optional(), Arg("OrganisationStatus").Optional(),
+              Arg("Comments").Optional(), Arg("Overseas").Optional(), Arg("HeadOffice").Optional(),
+              Arg("ExcludeDirectM").Optional(), Arg("connectionString").Optional()});
+  cls.Method(
+      "InsertContactAddress", &address::InsertContactAddress,
+      Fields<LocationArgs>(1, AddressFields({{"contactRef", &LocationArgs::OwnerRef}},
+                                            {MERVOX_FIELD(EditLink, ByRef), MERVOX_FIELD(Comments),
+                                             MERVOX_FIELD(connectionString)})));
+  cls.Method(
+      "InsertOrganisationAddress", &address::InsertOrganisationAddress,
+      Fields<LocationArgs>(
+          1, AddressFields({{"organisationRef", &LocationArgs::OwnerRef}},
+                           {MERVOX_FIELD(EditLink, ByRef), MERVOX_FIELD(IsInvoiceAddress, ByRef),
+                            MERVOX_FIELD(Comments), MERVOX_FIELD(connectionString)})));
+  cls.Method("ChangeLocationOwner", &address::ChangeLocationOwner,
+             {Arg("LocationRef"), Arg("NewOwnerRef").Optional(), Arg("EntityType").Optional()});
+  cls.Method("CreateContactLinkAddress", &address::CreateContactLinkAddress,
+             {Arg("contactRef"), Arg("LocationRef"), Arg("AddressType").Optional(),
+              Arg("Main").Optional(), Arg("EditLink").Optional(), Arg("Differentiator").Optional(),
+              Arg("connectionString").Optional()});
+  cls.Method(
+      "CreateOrganisationLinkAddress", &address::CreateOrganisationLinkAddress,
+      {Arg("organisationRef"), Arg("LocationRef"), Arg("AddressType").Optional(),
+       Arg("Main").Optional(), Arg("EditLink").Optional(), Arg("IsInvoiceAddress").Optional(),
+       Arg("Differentiator").Optional(), Arg("connectionString").Optional()});
+  cls.Method(
+      "UpdateIndividualAddress", &address::UpdateIndividualAddress,
+      Fields<LocationArgs>(
+          1, AddressFields(
+                 {MERVOX_FIELD(LocationRef), {"IndLocRef", &LocationArgs::LinkRef}},
+                 {MERVOX_FIELD(ValidFrom), MERVOX_FIELD(ValidTo), MERVOX_FIELD(IsInvoiceAddress),
+                  MERVOX_FIELD(Comments), MERVOX_FIELD(connectionString)})));
   cls.Method("UpdateContactAddress", &address::UpdateContactAddress,
              Fields<LocationArgs>(
                  1, AddressFields({{"ContLocRef", &LocationArgs::LinkRef}},
-                                  {{"ValidFrom", &LocationArgs::ValidFrom},
-                                   {"ValidTo", &LocationArgs::ValidTo},
-                                   {"Comments", &LocationArgs::Comments},
-                                   {"connectionString", &LocationArgs::connectionString}})));
-  cls.Method("UpdateOrganisationAddress", &address::UpdateOrganisationAddress,
-             Fields<LocationArgs>(
-                 1, AddressFields({{"LocationRef", &LocationArgs::LocationRef},
-                                   {"OrgLocRef", &LocationArgs::LinkRef}},
-                                  {{"ValidFrom", &LocationArgs::ValidFrom},
-                                   {"ValidTo", &LocationArgs::ValidTo},
-                                   {"IsInvoiceAddress", &LocationArgs::IsInvoiceAddress},
-                                   {"Comments", &LocationArgs::Comments},
-                                   {"connectionString", &LocationArgs::connectionString}})));
+                                  {MERVOX_FIELD(ValidFrom), MERVOX_FIELD(ValidTo),
+                                   MERVOX_FIELD(Comments), MERVOX_FIELD(connectionString)})));
+  cls.Method(
+      "UpdateOrganisationAddress", &address::UpdateOrganisationAddress,
+      Fields<LocationArgs>(
+          1, AddressFields(
+                 {MERVOX_FIELD(LocationRef), {"OrgLocRef", &LocationArgs::LinkRef}},
+                 {MERVOX_FIELD(ValidFrom), MERVOX_FIELD(ValidTo), MERVOX_FIELD(IsInvoiceAddress),
+                  MERVOX_FIELD(Comments), MERVOX_FIELD(connectionString)})));
   cls.Method("BuildGrabDetails", &address::BuildGrabDetails,
-             Fields<mervox::BuildGrabDetailsArgs>(
-                 2, {{"detailsbitwise", &mervox::BuildGrabDetailsArgs::detailsbitwise},
-                     {"emptybitwise", &mervox::BuildGrabDetailsArgs::emptybitwise},
-                     {"sfTitle", &mervox::BuildGrabDetailsArgs::sfTitle},
-                     {"sfForename", &mervox::BuildGrabDetailsArgs::sfForename},
-                     {"sfSurname", &mervox::BuildGrabDetailsArgs::sfSurname},
-                     {"sfDOB", &mervox::BuildGrabDetailsArgs::sfDOB},
-                     {"sfGender", &mervox::BuildGrabDetailsArgs::sfGender},
-                     {"sfEmail", &mervox::BuildGrabDetailsArgs::sfEmail},
-                     {"sfTelSTD", &mervox::BuildGrabDetailsArgs::sfTelSTD},
-                     {"sfTelNo", &mervox::BuildGrabDetailsArgs::sfTelNo},
-                     {"sfTelExt", &mervox::BuildGrabDetailsArgs::sfTelExt},
-                     {"sfFaxSTD", &mervox::BuildGrabDetailsArgs::sfFaxSTD},
-                     {"sfFaxNo", &mervox::BuildGrabDetailsArgs::sfFaxNo},
-                     {"sfFaxExt", &mervox::BuildGrabDetailsArgs::sfFaxExt},
-                     {"sfNINumber", &mervox::BuildGrabDetailsArgs::sfNINumber},
-                     {"sfEmailType", &mervox::BuildGrabDetailsArgs::sfEmailType},
-                     {"sfEmailTypeList", &mervox::BuildGrabDetailsArgs::sfEmailTypeList},
-                     {"sfTelephoneType", &mervox::BuildGrabDetailsArgs::sfTelephoneType},
-                     {"sfTelephoneTypeList", &mervox::BuildGrabDetailsArgs::sfTelephoneTypeList},
-                     {"sfFaxType", &mervox::BuildGrabDetailsArgs::sfFaxType},
-                     {"sfFaxTypeList", &mervox::BuildGrabDetailsArgs::sfFaxTypeList},
-                     {"connectionString", &mervox::BuildGrabDetailsArgs::connectionString},
-                     {"sfSalutation", &mervox::BuildGrabDetailsArgs::sfSalutation},
-                     {"sfHonours", &mervox::BuildGrabDetailsArgs::sfHonours},
-                     {"detailsbitwise1", &mervox::BuildGrabDetailsArgs::detailsbitwise1},
-                     {"emptybitwise1", &mervox::BuildGrabDetailsArgs::emptybitwise1},
-                     {"oFormValidatorPassed", &mervox::BuildGrabDetailsArgs::oFormValidatorPassed},
-                     {"iShowHonoursList", &mervox::BuildGrabDetailsArgs::iShowHonoursList},
-                     {"iShowTitlesList", &mervox::BuildGrabDetailsArgs::iShowTitlesList}}));
+             Fields<mervox::BuildGrabDetailsArgs>(2, {MERVOX_FIELD(detailsbitwise),
+                                                      MERVOX_FIELD(emptybitwise),
+                                                      MERVOX_FIELD(sfTitle),
+                                                      MERVOX_FIELD(sfForename),
+                                                      MERVOX_FIELD(sfSurname),
+                                                      MERVOX_FIELD(sfDOB),
+                                                      MERVOX_FIELD(sfGender),
+                                                      MERVOX_FIELD(sfEmail),
+                                                      MERVOX_FIELD(sfTelSTD),
+                                                      MERVOX_FIELD(sfTelNo),
+                                                      MERVOX_FIELD(sfTelExt),
+                                                      MERVOX_FIELD(sfFaxSTD),
+                                                      MERVOX_FIELD(sfFaxNo),
+                                                      MERVOX_FIELD(sfFaxExt),
+                                                      MERVOX_FIELD(sfNINumber),
+                                                      MERVOX_FIELD(sfEmailType),
+                                                      MERVOX_FIELD(sfEmailTypeList),
+                                                      MERVOX_FIELD(sfTelephoneType),
+                                                      MERVOX_FIELD(sfTelephoneTypeList),
+                                                      MERVOX_FIELD(sfFaxType),
+                                                      MERVOX_FIELD(sfFaxTypeList),
+                                                      MERVOX_FIELD(connectionString),
+                                                      MERVOX_FIELD(sfSalutation),
+                                                      MERVOX_FIELD(sfHonours),
+                                                      MERVOX_FIELD(detailsbitwise1),
+                                                      MERVOX_FIELD(emptybitwise1),
+                                                      MERVOX_FIELD(oFormValidatorPassed),
+                                                      MERVOX_FIELD(iShowHonoursList),
+                                                      MERVOX_FIELD(iShowTitlesList)}));
   cls.Method("BuildCompany", &address::BuildCompany,
-             Fields<mervox::BuildCompanyArgs>(
-                 4, {{"detailsbitwise", &mervox::BuildCompanyArgs::detailsbitwise},
-                     {"mandatorybitwise", &mervox::BuildCompanyArgs::mandatorybitwise},
-                     {"IsUpdate", &mervox::BuildCompanyArgs::IsUpdate},
-                     {"Readonly", &mervox::BuildCompanyArgs::Readonly, ByRef},
-                     {"sfCompanyName", &mervox::BuildCompanyArgs::sfCompanyName},
-                     {"sfEmail", &mervox::BuildCompanyArgs::sfEmail},
-                     {"sfTelSTD", &mervox::BuildCompanyArgs::sfTelSTD},
-                     {"sfTelNo", &mervox::BuildCompanyArgs::sfTelNo},
-                     {"sfTelExt", &mervox::BuildCompanyArgs::sfTelExt},
-                     {"sfFaxSTD", &mervox::BuildCompanyArgs::sfFaxSTD},
-                     {"sfFaxNo", &mervox::BuildCompanyArgs::sfFaxNo},
-                     {"sfFaxExt", &mervox::BuildCompanyArgs::sfFaxExt},
-                     {"readonlybitwise", &mervox::BuildCompanyArgs::readonlybitwise},
-                     {"Override", &mervox::BuildCompanyArgs::Override},
-                     {"sfEmailType", &mervox::BuildCompanyArgs::sfEmailType},
-                     {"sfEmailTypeList", &mervox::BuildCompanyArgs::sfEmailTypeList},
-                     {"sfTelephoneType", &mervox::BuildCompanyArgs::sfTelephoneType},
-                     {"sfTelephoneTypeList", &mervox::BuildCompanyArgs::sfTelephoneTypeList},
-                     {"sfFaxType", &mervox::BuildCompanyArgs::sfFaxType},
-                     {"sfFaxTypeList", &mervox::BuildCompanyArgs::sfFaxTypeList},
-                     {"sfCustom", &mervox::BuildCompanyArgs::sfCustom},
-                     {"sfParentName", &mervox::BuildCompanyArgs::sfParentName},
-                     {"ParentRef", &mervox::BuildCompanyArgs::ParentRef},
-                     {"sfOrgType", &mervox::BuildCompanyArgs::sfOrgType},
-                     {"sfOrgTypeList", &mervox::BuildCompanyArgs::sfOrgTypeList},
-                     {"sfOrgTypeRef", &mervox::BuildCompanyArgs::sfOrgTypeRef},
-                     {"sfOrgSts", &mervox::BuildCompanyArgs::sfOrgSts},
-                     {"sfOrgStsList", &mervox::BuildCompanyArgs::sfOrgStsList},
-                     {"sfOrgStsRef", &mervox::BuildCompanyArgs::sfOrgStsRef},
-                     {"connectionString", &mervox::BuildCompanyArgs::connectionString},
-                     {"showParent", &mervox::BuildCompanyArgs::showParent},
-                     {"iHeadCount", &mervox::BuildCompanyArgs::iHeadCount},
-                     {"oFormValidatorPassed", &mervox::BuildCompanyArgs::oFormValidatorPassed}}));
-  const Fields<mervox::BuildUserArgs> user_fields = Fields<mervox::BuildUserArgs>(
-      4, {{"detailsbitwise", &mervox::BuildUserArgs::detailsbitwise},
-          {"mandatorybitwise", &mervox::BuildUserArgs::mandatorybitwise},
-          {"IsUpdate", &mervox::BuildUserArgs::IsUpdate},
-          {"Readonly", &mervox::BuildUserArgs::Readonly, ByRef},
-          {"sfTitle", &mervox::BuildUserArgs::sfTitle},
-          {"sfForename", &mervox::BuildUserArgs::sfForename},
-          {"sfSurname", &mervox::BuildUserArgs::sfSurname},
-          {"sfDOB", &mervox::BuildUserArgs::sfDOB},
-          {"sfGender", &mervox::BuildUserArgs::sfGender},
-          {"sfEmail", &mervox::BuildUserArgs::sfEmail},
-          {"sfTelSTD", &mervox::BuildUserArgs::sfTelSTD},
-          {"sfTelNo", &mervox::BuildUserArgs::sfTelNo},
-          {"sfTelExt", &mervox::BuildUserArgs::sfTelExt},
-          {"sfFaxSTD", &mervox::BuildUserArgs::sfFaxSTD},
-          {"sfFaxNo", &mervox::BuildUserArgs::sfFaxNo},
-          {"sfFaxExt", &mervox::BuildUserArgs::sfFaxExt},
-          {"readonlybitwise", &mervox::BuildUserArgs::readonlybitwise},
-          {"Override", &mervox::BuildUserArgs::Override},
-          {"sfEmailType", &mervox::BuildUserArgs::sfEmailType},
-          {"sfEmailTypeList", &mervox::BuildUserArgs::sfEmailTypeList},
-          {"sfTelephoneType", &mervox::BuildUserArgs::sfTelephoneType},
-          {"sfTelephoneTypeList", &mervox::BuildUserArgs::sfTelephoneTypeList},
-          {"sfFaxType", &mervox::BuildUserArgs::sfFaxType},
-          {"sfFaxTypeList", &mervox::BuildUserArgs::sfFaxTypeList},
-          {"sfNINumber", &mervox::BuildUserArgs::sfNINumber},
-          {"sfCustom", &mervox::BuildUserArgs::sfCustom},
-          {"connectionString", &mervox::BuildUserArgs::connectionString},
-          {"sSalutation", &mervox::BuildUserArgs::sSalutation, ByRef},
-          {"sHonours", &mervox::BuildUserArgs::sHonours},
-          {"iAlternateMandBitwise", &mervox::BuildUserArgs::iAlternateMandBitwise},
-          {"iAlternateViewBitwise", &mervox::BuildUserArgs::iAlternateViewBitwise},
-          {"iAlternateROBitwise", &mervox::BuildUserArgs::iAlternateROBitwise},
-          {"iEditableIfEmptybitwise", &mervox::BuildUserArgs::iEditableIfEmptybitwise},
-          {"IsPortal", &mervox::BuildUserArgs::IsPortal},
-          {"oFormValidatorPassed", &mervox::BuildUserArgs::oFormValidatorPassed},
-          {"iShowHonoursList", &mervox::BuildUserArgs::iShowHonoursList},
-          {"iShowTitlesList", &mervox::BuildUserArgs::iShowTitlesList}});
+             Fields<mervox::BuildCompanyArgs>(4, {MERVOX_FIELD(detailsbitwise),
+                                                  MERVOX_FIELD(mandatorybitwise),
+                                                  MERVOX_FIELD(IsUpdate),
+                                                  MERVOX_FIELD(Readonly, ByRef),
+                                                  MERVOX_FIELD(sfCompanyName),
+                                                  MERVOX_FIELD(sfEmail),
+                                                  MERVOX_FIELD(sfTelSTD),
+                                                  MERVOX_FIELD(sfTelNo),
+                                                  MERVOX_FIELD(sfTelExt),
+                                                  MERVOX_FIELD(sfFaxSTD),
+                                                  MERVOX_FIELD(sfFaxNo),
+                                                  MERVOX_FIELD(sfFaxExt),
+                                                  MERVOX_FIELD(readonlybitwise),
+                                                  MERVOX_FIELD(Override),
+                                                  MERVOX_FIELD(sfEmailType),
+                                                  MERVOX_FIELD(sfEmailTypeList),
+                                                  MERVOX_FIELD(sfTelephoneType),
+                                                  MERVOX_FIELD(sfTelephoneTypeList),
+                                                  MERVOX_FIELD(sfFaxType),
+                                                  MERVOX_FIELD(sfFaxTypeList),
+                                                  MERVOX_FIELD(sfCustom),
+                                                  MERVOX_FIELD(sfParentName),
+                                                  MERVOX_FIELD(ParentRef),
+                                                  MERVOX_FIELD(sfOrgType),
+                                                  MERVOX_FIELD(sfOrgTypeList),
+                                                  MERVOX_FIELD(sfOrgTypeRef),
+                                                  MERVOX_FIELD(sfOrgSts),
+                                                  MERVOX_FIELD(sfOrgStsList),
+                                                  MERVOX_FIELD(sfOrgStsRef),
+                                                  MERVOX_FIELD(connectionString),
+                                                  MERVOX_FIELD(showParent),
+                                                  MERVOX_FIELD(iHeadCount),
+                                                  MERVOX_FIELD(oFormValidatorPassed)}));
+  const Fields<mervox::BuildUserArgs> user_fields =
+      Fields<mervox::BuildUserArgs>(4, {MERVOX_FIELD(detailsbitwise),
+                                        MERVOX_FIELD(mandatorybitwise),
+                                        MERVOX_FIELD(IsUpdate),
+                                        MERVOX_FIELD(Readonly, ByRef),
+                                        MERVOX_FIELD(sfTitle),
+                                        MERVOX_FIELD(sfForename),
+                                        MERVOX_FIELD(sfSurname),
+                                        MERVOX_FIELD(sfDOB),
+                                        MERVOX_FIELD(sfGender),
+                                        MERVOX_FIELD(sfEmail),
+                                        MERVOX_FIELD(sfTelSTD),
+                                        MERVOX_FIELD(sfTelNo),
+                                        MERVOX_FIELD(sfTelExt),
+                                        MERVOX_FIELD(sfFaxSTD),
+                                        MERVOX_FIELD(sfFaxNo),
+                                        MERVOX_FIELD(sfFaxExt),
+                                        MERVOX_FIELD(readonlybitwise),
+                                        MERVOX_FIELD(Override),
+                                        MERVOX_FIELD(sfEmailType),
+                                        MERVOX_FIELD(sfEmailTypeList),
+                                        MERVOX_FIELD(sfTelephoneType),
+                                        MERVOX_FIELD(sfTelephoneTypeList),
+                                        MERVOX_FIELD(sfFaxType),
+                                        MERVOX_FIELD(sfFaxTypeList),
+                                        MERVOX_FIELD(sfNINumber),
+                                        MERVOX_FIELD(sfCustom),
+                                        MERVOX_FIELD(connectionString),
+                                        MERVOX_FIELD(sSalutation, ByRef),
+                                        MERVOX_FIELD(sHonours),
+                                        MERVOX_FIELD(iAlternateMandBitwise),
+                                        MERVOX_FIELD(iAlternateViewBitwise),
+                                        MERVOX_FIELD(iAlternateROBitwise),
+                                        MERVOX_FIELD(iEditableIfEmptybitwise),
+                                        MERVOX_FIELD(IsPortal),
+                                        MERVOX_FIELD(oFormValidatorPassed),
+                                        MERVOX_FIELD(iShowHonoursList),
+                                        MERVOX_FIELD(iShowTitlesList)});
   cls.Method("BuildUser", &address::BuildUser, user_fields);
   cls.Method("BuildUserVisitor", &address::BuildUserVisitor, user_fields);
   cls.Method("BuildTelephone", &address::BuildTelephone,
-             Params(1,
-                    "TelephoneRef IsNew AddType IsMain sfEmailTypeList connectionString "
-                    "HTMLNameDifferentiator mainTurnOffTickBoxOption oFormValidatorPassed"));
+             {Arg("TelephoneRef"), Arg("IsNew").Optional(), Arg("AddType").Optional(),
+              Arg("IsMain").Optional(), Arg("sfEmailTypeList").Optional(),
+              Arg("connectionString").Optional(), Arg("HTMLNameDifferentiator").Optional(),
+              Arg("mainTurnOffTickBoxOption").Optional(), Arg("oFormValidatorPassed").Optional()});
   // A Number left out does nothing, unlike any Number given ("" and Empty included).
   cls.Method(
       "InsertTelephoneNumber",
@@ -375,12 +337,14 @@ MERVOX_REGISTER_CLASS(address) {
        Arg("Main").Optional(), Arg("ValidFrom").Optional(), Arg("ValidTo").Optional(),
        Arg("Comments").Optional(), Arg("connectionString").Optional(),
        Arg("contactRef").Optional()});
-  cls.Method("UpdateTelephoneNumber", &address::UpdateTelephoneNumber,
-             Params(2,
-                    "TelephoneRef TeleType individualRef organisationRef STD Number "
-                    "Extension Main ValidFrom ValidTo Comments connectionString"));
+  cls.Method(
+      "UpdateTelephoneNumber", &address::UpdateTelephoneNumber,
+      {Arg("TelephoneRef"), Arg("TeleType"), Arg("individualRef").Optional(),
+       Arg("organisationRef").Optional(), Arg("STD").Optional(), Arg("Number").Optional(),
+       Arg("Extension").Optional(), Arg("Main").Optional(), Arg("ValidFrom").Optional(),
+       Arg("ValidTo").Optional(), Arg("Comments").Optional(), Arg("connectionString").Optional()});
   cls.Method("InvalidateLocation", &address::InvalidateLocation,
-             Params(1, "sfIndLocRef sfOrgLocRef sfContLocRef"));
+             {Arg("sfIndLocRef"), Arg("sfOrgLocRef").Optional(), Arg("sfContLocRef").Optional()});
   cls.Method("BuildHonoursList", &address::BuildHonoursList,
              {Arg("sHonours"), Arg("bReadonly"), Arg("oFormValidatorPassed"),
               Arg("sControlName").Default(Variant("Honours"))});

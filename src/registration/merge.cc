@@ -1,6 +1,7 @@
 // Type library: the class MailMerge, its members in interface order.
 #include "mervox/automation/registry.h"
 #include "mervox/mail_merge.h"
+#include "registration/page_context_setters.h"
 
 using mervox::MailMerge;
 
@@ -10,11 +11,7 @@ MERVOX_REGISTER_CLASS(MailMerge) {
   cls.Property("LastError", &MailMerge::LastError);
   cls.Property("clearSqlMergeObj", &MailMerge::clearSqlMergeObj);
   cls.Property("clearMergeObj", &MailMerge::clearMergeObj);
-  cls.Method("SysDebug", &MailMerge::SysDebug, {Arg("bDebug")});
-  cls.Method("OnErrorOnly", &MailMerge::OnErrorOnly, {Arg("bErrOnly")});
-  cls.Method("RemoteHostIP", &MailMerge::RemoteHostIP, {Arg("IPAddress")});
-  cls.Method("Connection", &MailMerge::Connection, {Arg("connectionString")});
-  cls.Method("TextID", &MailMerge::TextID, {Arg("TxtID")});
+  mervox::registration::RegisterPageContextSetters(cls);
   cls.Method("addMergeField", &MailMerge::addMergeField, {Arg("Description"), Arg("MergeField")});
   cls.Method("addSqlField", &MailMerge::addSqlField, {Arg("sql"), Arg("MergeField")});
   cls.Method("ReturnMergeOptionsList", &MailMerge::ReturnMergeOptionsList);

@@ -44,16 +44,15 @@ MERVOX_REGISTER_CLASS(ReportParameter) {
 
 MERVOX_REGISTER_CLASS(ReportParameterSet) {
   using S = ReportParameterSet;
-  auto add_args = [] {
-    return std::vector<Arg>{Arg("theParameterDefRef"),
-                            Arg("theParameterUserDefined"),
-                            Arg("theParameterName"),
-                            Arg("theParameterValue"),
-                            Arg("theParameterPrompt"),
-                            Arg("theParameterDataType"),
-                            Arg("theParameterRef").Default(Variant(int16_t{0})),
-                            Arg("theParameterPublic").Default(Variant(false))};
-  };
+  // The parameters of AddParameter and privAddParameter.
+  const std::vector<Arg> add_args = {Arg("theParameterDefRef"),
+                                     Arg("theParameterUserDefined"),
+                                     Arg("theParameterName"),
+                                     Arg("theParameterValue"),
+                                     Arg("theParameterPrompt"),
+                                     Arg("theParameterDataType"),
+                                     Arg("theParameterRef").Default(Variant(int16_t{0})),
+                                     Arg("theParameterPublic").Default(Variant(false))};
   cls.Factory([] { return std::make_shared<S>(); });
   // The parameters in position order; unlike the report's, the type library
   // does not publish it as a For Each enumerator.
@@ -61,8 +60,8 @@ MERVOX_REGISTER_CLASS(ReportParameterSet) {
   cls.Getter("ParameterCount", &S::ParameterCount);
   cls.Method("LoadReportParameters", &S::LoadReportParameters,
              {Arg("theReportPageInstanceRef"), Arg("theReportRef"), Arg("theUserContext")});
-  cls.Method("AddParameter", &S::AddParameter, add_args());
-  cls.Method("privAddParameter", &S::privAddParameter, add_args());
+  cls.Method("AddParameter", &S::AddParameter, add_args);
+  cls.Method("privAddParameter", &S::privAddParameter, add_args);
   cls.Method("ClearReportParameters", &S::ClearReportParameters);
   cls.Method("Item", &S::Item, {Arg("vIndex")});
   cls.Method("SaveReportParameters", &S::SaveReportParameters);

@@ -231,6 +231,35 @@ TEST(StructBindingTest, ParametersComeFromTheListedFields) {
   EXPECT_EQ(place.result, automation::ParamType::kString);
 }
 
+// MERVOX_FIELD(count, ByRef) is {"count", &Order::count, ByRef}: the same
+// parameter as Gadget.Place spells out, bound to the same field.
+TEST_F(BindingTest, FieldMacroNamesTheParameterAfterItsField) {
+  automation::ClassBuilder<Gadget> builder("FieldMacro");
+  builder.Method("Place", &Gadget::Place,
+                 automation::Fields<Order>(1, {MERVOX_FIELD(item),
+                                               MERVOX_FIELD(count, automation::ByRef),
+                                               {"hurry", &Order::rush},
+                                               MERVOX_FIELD(note, automation::ByRef)}));
+  automation::ClassInfo info = builder.Release();
+  ASSERT_EQ(info.members.size(), 1u);
+  const automation::Callable& by_macro = *info.members[0].method;
+  const automation::Callable& spelt_out = *automation::FindClass("Gadget")->Find("Place")->method;
+  ASSERT_EQ(by_macro.params.size(), spelt_out.params.size());
+  for (size_t i = 0; i < by_macro.params.size(); ++i) {
+    const automation::ParamInfo& m = by_macro.params[i];
+    const automation::ParamInfo& s = spelt_out.params[i];
+    EXPECT_EQ(m.name, i == 2 ? "hurry" : s.name) << i;
+    EXPECT_EQ(std::tie(m.type, m.by_ref, m.optional, m.default_value),
+              std::tie(s.type, s.by_ref, s.optional, s.default_value))
+        << i;
+  }
+
+  std::vector<Variant> args = {Variant(int16_t{7}), Variant("3"), Variant("true"), Variant("n")};
+  EXPECT_EQ(automation::Call(by_macro, gadget_.get(), args), Variant("7:3:T:n:9"));
+  EXPECT_EQ(args, (std::vector<Variant>{Variant(int16_t{7}), Variant(int32_t{6}), Variant("true"),
+                                        Variant("placed")}));
+}
+
 TEST_F(BindingTest, StructFieldsAreCoercedAndByRefFieldsWrittenBack) {
   std::vector<Variant> args = {Variant(int16_t{7}), Variant("3"), Variant("true"), Variant("n")};
   EXPECT_EQ(Invoke(gadget_, "Place", InvokeKind::kMethod, args), Variant("7:3:T:n:9"));
@@ -267,14 +296,16 @@ TEST(StructBindingTest, MistakesAreReportedAndTheMemberLeftOut) {
   builder.Method("Place", &Gadget::Place, automation::Fields<Order>(2, {{"item", &Order::item}}));
   builder.Method("Peek", &Gadget::Peek,
                  automation::Fields<Order>(1, {{"item", &Order::item, automation::ByRef}}));
+  builder.Method("PeekNote", &Gadget::Peek,
+                 automation::Fields<Order>(0, {MERVOX_FIELD(note, automation::ByRef)}));
   CurrentEnv().SetLog(nullptr);
   EXPECT_TRUE(builder.Release().members.empty());
-  EXPECT_EQ(log->Entries().size(), 2u);
+  EXPECT_EQ(log->Entries().size(), 3u);
   int probes = 0;
   for (const std::string& problem : automation::RegistrationProblems()) {
     probes += problem.rfind("StructProbe", 0) == 0;
   }
-  EXPECT_EQ(probes, 2);
+  EXPECT_EQ(probes, 3);
 }
 
 TEST(ModuleTest, FunctionsBindLikeMethods) {

@@ -2,6 +2,7 @@
 #include "support/gadget.h"
 
 #include "mervox/automation/registry.h"
+#include "mervox/error.h"
 
 namespace mervox::testing {
 
@@ -29,7 +30,11 @@ MERVOX_REGISTER_CLASS_TYPE(mervox::testing::Gadget, Gadget) {
   cls.Method("Throws", &Gadget::Throws);
   cls.Method("Shout", [](Gadget& g, const std::string& s) { return g.LastSql + s + "!"; },
              {Arg("s")});
-  cls.NotImplemented("Later", 2);
+  // A member whose behaviour is not built: two parameters, then the error.
+  cls.Method("Later", [](Gadget&, const Variant&, const Variant&) {
+    throw mervox::AutomationError(mervox::kErrNotImplemented,
+                                  "Gadget.Later is not implemented yet");
+  });
   cls.Method("OnStartPage", &Gadget::OnStartPage, {Arg("PassedScriptingContext")});
   cls.Method("Place", &Gadget::Place,
              Fields<Order>(1, {{"item", &Order::item},

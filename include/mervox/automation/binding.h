@@ -11,7 +11,8 @@
 // is written back into the caller's slot as the C++ type's Variant. Results are
 // converted the same way (void -> Empty). A member with a long parameter list
 // takes one argument struct instead: its parameters are fields of the struct,
-// listed with Fields (at the end of this file). Used only by registry.h; no state.
+// listed with Fields and MERVOX_FIELD (at the end of this file). Used only by
+// registry.h; no state.
 #pragma once
 
 #include <cstdint>
@@ -374,6 +375,20 @@ namespace mervox::automation {
 struct ByRefMark {};
 inline constexpr ByRefMark ByRef{};
 
+namespace detail {
+// What MERVOX_FIELD writes: a parameter named as its field, which access(args)
+// reaches in whichever argument struct the Fields list is for.
+template <typename Access>
+struct SameNameField {
+  SameNameField(const char* name, Access access) : name(name), access(access) {}
+  SameNameField(const char* name, Access access, ByRefMark)
+      : name(name), access(access), by_ref(true) {}
+  const char* name;
+  Access access;
+  bool by_ref = false;
+};
+}  // namespace detail
+
 // One parameter of a member that takes an argument struct S: the parameter's
 // name in the type library and the field of S that carries it. ByRef fields
 // hand their value after the call back to the caller. Any field type of the
@@ -383,9 +398,14 @@ template <typename S>
 class Field {
  public:
   template <typename M>
-  Field(const char* name, M S::*member) : Field(name, member, false) {}
+  Field(const char* name, M S::*member) : Field(FromAccess{}, name, AccessOf(member), false) {}
   template <typename M>
-  Field(const char* name, M S::*member, ByRefMark) : Field(name, member, true) {}
+  Field(const char* name, M S::*member, ByRefMark)
+      : Field(FromAccess{}, name, AccessOf(member), true) {}
+  // A parameter named as its field: MERVOX_FIELD(name) or MERVOX_FIELD(name, ByRef).
+  template <typename Access>
+  Field(detail::SameNameField<Access> field)
+      : Field(FromAccess{}, field.name, field.access, field.by_ref) {}
 
   const std::string& name() const { return name_; }
   ParamType type() const { return type_; }
@@ -398,16 +418,22 @@ class Field {
   const Variant& EmptyValue() const { return empty_; }
 
  private:
+  struct FromAccess {};
   template <typename M>
-  Field(const char* name, M S::*member, bool by_ref)
+  static auto AccessOf(M S::*member) {
+    return [member](auto& args) -> auto& { return args.*member; };
+  }
+  // access(args) is the field of args (an S& or a const S&).
+  template <typename Access, typename M = std::remove_cvref_t<std::invoke_result_t<Access&, S&>>>
+  Field(FromAccess, const char* name, Access access, bool by_ref)
       : name_(name),
         type_(detail::Param<M>::kType),
         by_ref_(by_ref),
         empty_(detail::Param<M>::To(M{})),
-        load_([member](S& args, const Variant& value) {
-          args.*member = detail::Param<M>::From(value);
+        load_([access](S& args, const Variant& value) {
+          access(args) = detail::Param<M>::From(value);
         }),
-        store_([member](const S& args) { return detail::Param<M>::To(args.*member); }) {}
+        store_([access](const S& args) { return detail::Param<M>::To(access(args)); }) {}
 
   std::string name_;
   ParamType type_;
@@ -418,9 +444,11 @@ class Field {
 };
 
 // The parameters of a member that takes an argument struct S, in interface
-// order: the first `required` must be given, the rest are optional.
+// order: the first `required` must be given, the rest are optional. A field
+// named as its parameter is written once, with MERVOX_FIELD; another is given
+// with its parameter's name.
 //   Fields<LocationArgs>(1, {{"individualRef", &LocationArgs::OwnerRef},
-//                            {"Display", &LocationArgs::Display, ByRef}, ...})
+//                            MERVOX_FIELD(Display, ByRef), MERVOX_FIELD(Town), ...})
 template <typename S>
 struct Fields {
   Fields(size_t required, std::initializer_list<Field<S>> list) : required(required), list(list) {}
@@ -430,3 +458,10 @@ struct Fields {
 };
 
 }  // namespace mervox::automation
+
+// The field `field` of a Fields list's argument struct as the parameter of the
+// same name: MERVOX_FIELD(sfTown) is {"sfTown", &S::sfTown}, and
+// MERVOX_FIELD(sfMain, ByRef) is {"sfMain", &S::sfMain, ByRef}.
+#define MERVOX_FIELD(field, ...)               \
+  ::mervox::automation::detail::SameNameField( \
+      #field, [](auto& args) -> auto& { return args.field; } __VA_OPT__(, ) __VA_ARGS__)

@@ -15,22 +15,26 @@
 //     cls.Property("LastSql", &mervox::cMD5::LastSql);  // public field: get + put
 //     cls.Getter("FormGuid", &X::FormGuid);             // accessors, merged by name
 //     cls.Putter("Securita", &X::SetSecurita);
-//     cls.Method("List", &X::List, {Arg("a"), Arg("b").Default(Variant(int32_t{0}))});
-//     cls.NotImplemented("BuildUser", 12);              // raises "not implemented yet"
+//     // The parameters, one Arg each in interface order: the required ones,
+//     // then the optional ones (left out: their Default, else their type's
+//     // empty value).
+//     cls.Method("List", &X::List, {Arg("a"), Arg("b").Optional(),
+//                                   Arg("c").Default(Variant(int32_t{0}))});
 //     cls.DefaultMember("Item");                        // what obj(1) and obj's value reach
-//     // A member taking one argument struct: its parameters are fields of it.
+//     // A member taking one argument struct: its parameters are fields of it,
+//     // named once when the parameter has the field's name.
 //     cls.Method("Insert", &X::Insert, Fields<InsertArgs>(1, {{"ownerRef", &InsertArgs::Owner},
-//                                                             {"Main", &InsertArgs::Main,
-//                                                             ByRef}}));
+//                                                             MERVOX_FIELD(Town),
+//                                                             MERVOX_FIELD(Main, ByRef)}));
 //   }
 //   MERVOX_REGISTER_MODULE(general) {
 //     mod.Function("GetSqlValue", &mervox::general::GetSqlValue, {Arg("sql"), Arg("cs")});
 //   }
 //
 // One line per member, in type-library order. The Arg list names every parameter
-// (or is left out: the parameters are then all required). A mistake in a
-// registration (a wrong Arg count, a duplicate member) is reported on stderr and
-// listed by RegistrationProblems(); the faulty member is left out.
+// (or is left out: the parameters are then all required, named Param1...). A
+// mistake in a registration (a wrong Arg count, a duplicate member) is reported
+// on stderr and listed by RegistrationProblems(); the faulty member is left out.
 #pragma once
 
 #include <functional>
@@ -115,9 +119,6 @@ bool ApplyArgs(std::string_view where, Callable& c, const std::vector<Arg>& args
 // Adds c to the member `name` of members as method/get/put; reports duplicates.
 void AddMember(std::string_view owner, std::vector<MemberInfo>& members, std::string_view name,
                InvokeKind kind, Callable c);
-// A callable with params that raises kErrNotImplemented ("<owner>.<name> is not
-// implemented yet") after the argument count is checked.
-Callable NotImplementedCallable(std::string_view owner, std::string_view name);
 }  // namespace detail
 
 template <typename C>
@@ -177,17 +178,6 @@ class ClassBuilder {
   }
   // Names the default member (reached by an empty member name and by ValueOf).
   void DefaultMember(std::string_view name) { info_.default_member = std::string(name); }
-  // A method that exists in the interface but is not built yet.
-  void NotImplemented(std::string_view name, std::vector<Arg> args) {
-    Callable c = detail::NotImplementedCallable(info_.name, name);
-    c.params.resize(args.size());
-    Add(name, InvokeKind::kMethod, std::move(c), args);
-  }
-  void NotImplemented(std::string_view name, int param_count) {
-    std::vector<Arg> args;
-    for (int i = 1; i <= param_count; ++i) args.emplace_back("Param" + std::to_string(i));
-    NotImplemented(name, std::move(args));
-  }
 
   ClassInfo Release() { return std::move(info_); }
 
