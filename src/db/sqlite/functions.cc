@@ -162,7 +162,8 @@ int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
 }  // namespace
 
 int RegisterCollation(sqlite3* db) {
-  int rc = sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
+  int rc =
+      sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
   if (rc == SQLITE_OK) {
     rc = sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
   }
