@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,10 +16,14 @@ namespace mervox::db {
 namespace {
 
 // Which database a connection string names by its text: for the embedded
-// engine the path of its file, for ODBC the string itself.
+// engine the path of its file (made absolute, links resolved, so that the
+// spellings of one path meet), for ODBC the string itself.
 std::string NameKey(const ConnectionTarget& target, const std::string& connection_string) {
   if (target.backend != BackendKind::kSqlite) return "odbc:" + connection_string;
-  return "sqlite:" + target.database;
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::weakly_canonical(target.database, ec);
+  if (ec) path = std::filesystem::path(target.database).lexically_normal();
+  return "sqlite:" + path.string();
 }
 
 // Which database a connection string names now: the embedded file by its
