@@ -5,6 +5,7 @@
 // rule. A database made before the collation had a name of its own is
 // converted by the README's procedure.
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 
@@ -32,10 +33,26 @@ struct ShellResult {
   std::string output;  // what it wrote, errors included
 };
 
+// What the shell's environment needs so that it can load our extension: in a
+// build with AddressSanitizer, the sanitizer's runtime loaded first (and no
+// leak report about the shell itself); nothing otherwise.
+std::string SanitizerEnvironment() {
+  std::string runtime;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found) {
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("/libasan.so") == std::string::npos) return 0;
+        *static_cast<std::string*>(found) = name;
+        return 1;
+      },
+      &runtime);
+  return runtime.empty() ? "" : "LD_PRELOAD='" + runtime + "' ASAN_OPTIONS=detect_leaks=0 ";
+}
+
 // Runs a command line through sh.
 ShellResult Run(const std::string& command) {
   ShellResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  FILE* pipe = popen((SanitizerEnvironment() + command + " 2>&1").c_str(), "r");
   if (!pipe) return result;
   std::array<char, 4096> buffer;
   for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
