@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/sqlite/functions.h"
 #include "mervox/db/connection.h"
 #include "mervox/form_validator.h"
 #include "mervox/general.h"
@@ -59,6 +60,7 @@ class TempDatabase {
 bool ExecBare(const std::string& path, const char* sql) {
   sqlite3* db = nullptr;
   const bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                  db::sqlite::RegisterCollation(db) == SQLITE_OK &&
                   sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close_v2(db);
   return ok;
@@ -192,7 +194,8 @@ void BM_BareQueries(benchmark::State& state) {
   Setup& setup = SetupFor(static_cast<int>(state.range(0)));
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(setup.current.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-      SQLITE_OK) {
+          SQLITE_OK ||
+      db::sqlite::RegisterCollation(db) != SQLITE_OK) {
     state.SkipWithError("could not open the database");
   }
   for (auto _ : state) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "db/sqlite/functions.h"
 #include "mervox/address.h"
 #include "mervox/collections.h"
 #include "mervox/db/connection.h"
@@ -285,7 +286,8 @@ void BareScopeIdentity(sqlite3_context* ctx, int, sqlite3_value**) {
   sqlite3_result_int64(ctx, sqlite3_last_insert_rowid(sqlite3_context_db_handle(ctx)));
 }
 
-// A connection as the library's: WAL, the busy timeout, the two functions.
+// A connection as the library's: WAL, the busy timeout, the collation, the two
+// functions.
 sqlite3* OpenBare(const std::string& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -293,6 +295,7 @@ sqlite3* OpenBare(const std::string& path) {
     return nullptr;
   }
   sqlite3_busy_timeout(db, 5000);
+  db::sqlite::RegisterCollation(db);  // the text columns' collation
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, BareGetDate, nullptr, nullptr);
   sqlite3_create_function(db, "scope_identity", 0, SQLITE_UTF8, nullptr, BareScopeIdentity, nullptr,

@@ -1,5 +1,6 @@
 -- Tables of the embedded database. Text columns compare without regard to
--- case (as SQL Server's usual collation does); identity keys are INTEGER
+-- case (as SQL Server's usual collation does) under the collation of ours
+-- MERVOX_NOCASE, which tools without the library refuse; identity keys are INTEGER
 -- PRIMARY KEY; declared types choose the value types a recordset returns
 -- (BIT Boolean, SMALLINT Integer, INT Long, DATETIME Date, MONEY Currency).
 -- Dates are stored as ISO text, "YYYY-MM-DD HH:MM:SS".
@@ -8,19 +9,19 @@
 
 CREATE TABLE location (
   location_ref INTEGER PRIMARY KEY,
-  display_name VARCHAR(128) COLLATE NOCASE,
-  address1 VARCHAR(100) COLLATE NOCASE,
-  address2 VARCHAR(100) COLLATE NOCASE,
-  address3 VARCHAR(100) COLLATE NOCASE,
-  town VARCHAR(100) COLLATE NOCASE,
-  county VARCHAR(100) COLLATE NOCASE,
-  postcode VARCHAR(100) COLLATE NOCASE,
-  country VARCHAR(40) COLLATE NOCASE,
+  display_name VARCHAR(128) COLLATE MERVOX_NOCASE,
+  address1 VARCHAR(100) COLLATE MERVOX_NOCASE,
+  address2 VARCHAR(100) COLLATE MERVOX_NOCASE,
+  address3 VARCHAR(100) COLLATE MERVOX_NOCASE,
+  town VARCHAR(100) COLLATE MERVOX_NOCASE,
+  county VARCHAR(100) COLLATE MERVOX_NOCASE,
+  postcode VARCHAR(100) COLLATE MERVOX_NOCASE,
+  country VARCHAR(40) COLLATE MERVOX_NOCASE,
   country_ref INT,
   region1 INT,
   region2 SMALLINT,
-  building_number VARCHAR(20) COLLATE NOCASE,
-  building_name VARCHAR(100) COLLATE NOCASE
+  building_number VARCHAR(20) COLLATE MERVOX_NOCASE,
+  building_name VARCHAR(100) COLLATE MERVOX_NOCASE
 );
 
 CREATE TABLE individual_loc (
@@ -28,12 +29,12 @@ CREATE TABLE individual_loc (
   individual_ref INT NOT NULL,
   location_ref INT NOT NULL,
   type INT,
-  differentiator VARCHAR(254) COLLATE NOCASE,
-  main_location CHAR(1) COLLATE NOCASE,
+  differentiator VARCHAR(254) COLLATE MERVOX_NOCASE,
+  main_location CHAR(1) COLLATE MERVOX_NOCASE,
   edit_link SMALLINT NOT NULL DEFAULT 0,
   valid_from DATETIME,
   valid_to DATETIME,
-  comments VARCHAR(4000) COLLATE NOCASE
+  comments VARCHAR(4000) COLLATE MERVOX_NOCASE
 );
 CREATE INDEX individual_loc_owner ON individual_loc (individual_ref);
 CREATE INDEX individual_loc_location ON individual_loc (location_ref);
@@ -43,12 +44,12 @@ CREATE TABLE organisation_loc (
   organisation_ref INT NOT NULL,
   location_ref INT NOT NULL,
   type INT,
-  differentiator VARCHAR(254) COLLATE NOCASE,
-  main_location CHAR(1) COLLATE NOCASE,
+  differentiator VARCHAR(254) COLLATE MERVOX_NOCASE,
+  main_location CHAR(1) COLLATE MERVOX_NOCASE,
   edit_link SMALLINT NOT NULL DEFAULT 0,
   valid_from DATETIME,
   valid_to DATETIME,
-  comments VARCHAR(4000) COLLATE NOCASE
+  comments VARCHAR(4000) COLLATE MERVOX_NOCASE
 );
 CREATE INDEX organisation_loc_owner ON organisation_loc (organisation_ref);
 CREATE INDEX organisation_loc_location ON organisation_loc (location_ref);
@@ -58,12 +59,12 @@ CREATE TABLE contact_loc (
   contact_ref INT NOT NULL,
   location_ref INT NOT NULL,
   type INT,
-  differentiator VARCHAR(254) COLLATE NOCASE,
-  main_location CHAR(1) COLLATE NOCASE,
+  differentiator VARCHAR(254) COLLATE MERVOX_NOCASE,
+  main_location CHAR(1) COLLATE MERVOX_NOCASE,
   edit_link SMALLINT NOT NULL DEFAULT 0,
   valid_from DATETIME,
   valid_to DATETIME,
-  comments VARCHAR(4000) COLLATE NOCASE
+  comments VARCHAR(4000) COLLATE MERVOX_NOCASE
 );
 CREATE INDEX contact_loc_owner ON contact_loc (contact_ref);
 CREATE INDEX contact_loc_location ON contact_loc (location_ref);
@@ -78,51 +79,51 @@ CREATE TABLE web_LocationCountry (
 CREATE TABLE individual (
   individual_ref INTEGER PRIMARY KEY,
   individual_status INT,
-  title VARCHAR(40) COLLATE NOCASE,
-  forenames VARCHAR(40) COLLATE NOCASE,
-  initials VARCHAR(80) COLLATE NOCASE,
-  surname VARCHAR(40) COLLATE NOCASE,
-  honours VARCHAR(200) COLLATE NOCASE,
-  known_as VARCHAR(500) COLLATE NOCASE,
-  salutation VARCHAR(500) COLLATE NOCASE,
-  label_name VARCHAR(1000) COLLATE NOCASE,
+  title VARCHAR(40) COLLATE MERVOX_NOCASE,
+  forenames VARCHAR(40) COLLATE MERVOX_NOCASE,
+  initials VARCHAR(80) COLLATE MERVOX_NOCASE,
+  surname VARCHAR(40) COLLATE MERVOX_NOCASE,
+  honours VARCHAR(200) COLLATE MERVOX_NOCASE,
+  known_as VARCHAR(500) COLLATE MERVOX_NOCASE,
+  salutation VARCHAR(500) COLLATE MERVOX_NOCASE,
+  label_name VARCHAR(1000) COLLATE MERVOX_NOCASE,
   date_of_birth DATETIME,
-  gender CHAR(1) COLLATE NOCASE,
-  comments VARCHAR(4000) COLLATE NOCASE,
-  previous_surname VARCHAR(40) COLLATE NOCASE,
-  overseas CHAR(1) COLLATE NOCASE,
-  exclude_direct_m CHAR(1) COLLATE NOCASE,
+  gender CHAR(1) COLLATE MERVOX_NOCASE,
+  comments VARCHAR(4000) COLLATE MERVOX_NOCASE,
+  previous_surname VARCHAR(40) COLLATE MERVOX_NOCASE,
+  overseas CHAR(1) COLLATE MERVOX_NOCASE,
+  exclude_direct_m CHAR(1) COLLATE MERVOX_NOCASE,
   type INT,
-  ni_number VARCHAR(40) COLLATE NOCASE
+  ni_number VARCHAR(40) COLLATE MERVOX_NOCASE
 );
 CREATE INDEX individual_surname ON individual (surname);
 
 CREATE TABLE organisation (
   organisation_ref INTEGER PRIMARY KEY,
   type INT,
-  company_name VARCHAR(100) COLLATE NOCASE,
-  trading_as VARCHAR(100) COLLATE NOCASE,
-  label_name VARCHAR(200) COLLATE NOCASE,
-  overseas CHAR(1) COLLATE NOCASE,
-  head_office CHAR(1) COLLATE NOCASE,
-  comments VARCHAR(4000) COLLATE NOCASE,
+  company_name VARCHAR(100) COLLATE MERVOX_NOCASE,
+  trading_as VARCHAR(100) COLLATE MERVOX_NOCASE,
+  label_name VARCHAR(200) COLLATE MERVOX_NOCASE,
+  overseas CHAR(1) COLLATE MERVOX_NOCASE,
+  head_office CHAR(1) COLLATE MERVOX_NOCASE,
+  comments VARCHAR(4000) COLLATE MERVOX_NOCASE,
   status INT,
-  exclude_direct_m CHAR(1) COLLATE NOCASE
+  exclude_direct_m CHAR(1) COLLATE MERVOX_NOCASE
 );
 
 CREATE TABLE contact (
   contact_ref INTEGER PRIMARY KEY,
   organisation_ref INT NOT NULL,
   individual_ref INT NOT NULL,
-  job_title VARCHAR(100) COLLATE NOCASE,
-  display_name VARCHAR(1000) COLLATE NOCASE,
+  job_title VARCHAR(100) COLLATE MERVOX_NOCASE,
+  display_name VARCHAR(1000) COLLATE MERVOX_NOCASE,
   contact_status INT,
   type INT,
   valid_from DATETIME,
   valid_to DATETIME,
-  main_contact CHAR(1) COLLATE NOCASE,
-  main_organisation CHAR(1) COLLATE NOCASE,
-  exclude_direct_m CHAR(1) COLLATE NOCASE,
+  main_contact CHAR(1) COLLATE MERVOX_NOCASE,
+  main_organisation CHAR(1) COLLATE MERVOX_NOCASE,
+  exclude_direct_m CHAR(1) COLLATE MERVOX_NOCASE,
   rank SMALLINT
 );
 CREATE INDEX contact_organisation ON contact (organisation_ref);
@@ -132,7 +133,7 @@ CREATE TABLE member (
   member_ref INTEGER PRIMARY KEY,
   individual_ref INT,
   organisation_ref INT,
-  account_name VARCHAR(1000) COLLATE NOCASE,
+  account_name VARCHAR(1000) COLLATE MERVOX_NOCASE,
   receipt_location INT,
   invoice_location INT
 );
@@ -146,11 +147,11 @@ CREATE TABLE telephone (
   individual_ref INT,
   organisation_ref INT,
   type INT,
-  std_code VARCHAR(10) COLLATE NOCASE,
-  number VARCHAR(18) COLLATE NOCASE,
-  extension VARCHAR(10) COLLATE NOCASE,
-  main_number CHAR(1) COLLATE NOCASE,
-  comments VARCHAR(4000) COLLATE NOCASE,
+  std_code VARCHAR(10) COLLATE MERVOX_NOCASE,
+  number VARCHAR(18) COLLATE MERVOX_NOCASE,
+  extension VARCHAR(10) COLLATE MERVOX_NOCASE,
+  main_number CHAR(1) COLLATE MERVOX_NOCASE,
+  comments VARCHAR(4000) COLLATE MERVOX_NOCASE,
   valid_from DATETIME,
   valid_to DATETIME,
   Contact_Ref INT
@@ -160,7 +161,7 @@ CREATE INDEX telephone_organisation ON telephone (organisation_ref);
 
 CREATE TABLE email (
   email_ref INTEGER PRIMARY KEY,
-  email_address VARCHAR(200) COLLATE NOCASE,
+  email_address VARCHAR(200) COLLATE MERVOX_NOCASE,
   individual_ref INT,
   organisation_ref INT,
   type INT
@@ -170,15 +171,15 @@ CREATE TABLE email (
 
 CREATE TABLE lookup_type (
   lookup_type_ref INTEGER PRIMARY KEY,
-  lookup_type_code VARCHAR(10) COLLATE NOCASE,
-  lookup_type_desc VARCHAR(100) COLLATE NOCASE
+  lookup_type_code VARCHAR(10) COLLATE MERVOX_NOCASE,
+  lookup_type_desc VARCHAR(100) COLLATE MERVOX_NOCASE
 );
 
 CREATE TABLE lookup (
   lookup_ref INTEGER PRIMARY KEY,
   lookup_type_ref INT NOT NULL,
-  lookup_code VARCHAR(20) COLLATE NOCASE,
-  lookup_full_desc VARCHAR(100) COLLATE NOCASE,
+  lookup_code VARCHAR(20) COLLATE MERVOX_NOCASE,
+  lookup_full_desc VARCHAR(100) COLLATE MERVOX_NOCASE,
   valid_from DATETIME,
   valid_to DATETIME
 );
@@ -187,28 +188,28 @@ CREATE INDEX lookup_by_type ON lookup (lookup_type_ref);
 -- Settings, labels and name templates ---------------------------------------
 
 CREATE TABLE web_config (
-  global_config VARCHAR(100) COLLATE NOCASE NOT NULL PRIMARY KEY,
-  setting VARCHAR(4000) COLLATE NOCASE
+  global_config VARCHAR(100) COLLATE MERVOX_NOCASE NOT NULL PRIMARY KEY,
+  setting VARCHAR(4000) COLLATE MERVOX_NOCASE
 );
 
 CREATE TABLE web_text (
-  web_text_area VARCHAR(50) COLLATE NOCASE NOT NULL,
-  web_text_label VARCHAR(255) COLLATE NOCASE NOT NULL,
+  web_text_area VARCHAR(50) COLLATE MERVOX_NOCASE NOT NULL,
+  web_text_label VARCHAR(255) COLLATE MERVOX_NOCASE NOT NULL,
   text_id INT NOT NULL,
-  web_text VARCHAR(4000) COLLATE NOCASE
+  web_text VARCHAR(4000) COLLATE MERVOX_NOCASE
 );
 CREATE INDEX web_text_key ON web_text (web_text_area, web_text_label, text_id);
 
 CREATE TABLE app_profile (
-  section VARCHAR(100) COLLATE NOCASE,
-  entry VARCHAR(100) COLLATE NOCASE,
-  value VARCHAR(4000) COLLATE NOCASE
+  section VARCHAR(100) COLLATE MERVOX_NOCASE,
+  entry VARCHAR(100) COLLATE MERVOX_NOCASE,
+  value VARCHAR(4000) COLLATE MERVOX_NOCASE
 );
 
 -- Form registrations (no key of their own) ----------------------------------
 
 CREATE TABLE FormValidator (
-  FormGuid VARCHAR(36) COLLATE NOCASE NOT NULL,
+  FormGuid VARCHAR(36) COLLATE MERVOX_NOCASE NOT NULL,
   Securita INT NOT NULL,
   InsertedDateTime DATETIME NOT NULL
 );
@@ -218,9 +219,9 @@ CREATE TABLE FormValidator (
 CREATE INDEX FormValidator_guid ON FormValidator (FormGuid, Securita);
 
 CREATE TABLE FormValidatorData (
-  FormGuid VARCHAR(36) COLLATE NOCASE NOT NULL,
-  Name VARCHAR(255) COLLATE NOCASE NOT NULL,
-  Value VARCHAR(8000) COLLATE NOCASE NOT NULL,
+  FormGuid VARCHAR(36) COLLATE MERVOX_NOCASE NOT NULL,
+  Name VARCHAR(255) COLLATE MERVOX_NOCASE NOT NULL,
+  Value VARCHAR(8000) COLLATE MERVOX_NOCASE NOT NULL,
   IsReadonly BIT NOT NULL,
   InsertedDateTime DATETIME NOT NULL
 );
@@ -230,9 +231,9 @@ CREATE INDEX FormValidatorData_guid_name ON FormValidatorData (FormGuid, Name, I
 
 CREATE TABLE web_mailmerge (
   web_mailmerge_ref INTEGER PRIMARY KEY,
-  merge_field VARCHAR(100) COLLATE NOCASE,
-  merge_description VARCHAR(200) COLLATE NOCASE,
-  merge_sql VARCHAR(4000) COLLATE NOCASE
+  merge_field VARCHAR(100) COLLATE MERVOX_NOCASE,
+  merge_description VARCHAR(200) COLLATE MERVOX_NOCASE,
+  merge_sql VARCHAR(4000) COLLATE MERVOX_NOCASE
 );
 
 CREATE TABLE web_mailmerge_permission (
@@ -244,7 +245,7 @@ CREATE TABLE web_mailmerge_permission (
 
 CREATE TABLE cpd_programme (
   programme_ref INTEGER PRIMARY KEY,
-  description VARCHAR(200) COLLATE NOCASE,
+  description VARCHAR(200) COLLATE MERVOX_NOCASE,
   unit INT
 );
 
@@ -266,7 +267,7 @@ CREATE TABLE cpd_grade (
 
 CREATE TABLE cpd_period (
   period_ref INTEGER PRIMARY KEY,
-  description VARCHAR(200) COLLATE NOCASE
+  description VARCHAR(200) COLLATE MERVOX_NOCASE
 );
 
 CREATE TABLE ind_period (
@@ -284,14 +285,14 @@ CREATE TABLE ind_cpd (
   ind_period_ref INT,
   course_ref INT,
   value DECIMAL(10, 2),
-  detail VARCHAR(4000) COLLATE NOCASE,
+  detail VARCHAR(4000) COLLATE MERVOX_NOCASE,
   start_date DATETIME,
   end_date DATETIME
 );
 
 CREATE TABLE cpd_course (
   course_ref INTEGER PRIMARY KEY,
-  description VARCHAR(200) COLLATE NOCASE
+  description VARCHAR(200) COLLATE MERVOX_NOCASE
 );
 
 CREATE TABLE cpd_source (
@@ -301,29 +302,29 @@ CREATE TABLE cpd_source (
 
 CREATE TABLE cpd_object (
   object_ref INTEGER PRIMARY KEY,
-  description VARCHAR(200) COLLATE NOCASE
+  description VARCHAR(200) COLLATE MERVOX_NOCASE
 );
 
 -- Reports (read and written only through the procedures of 020) -------------
 
 CREATE TABLE report (
   report_ref INTEGER PRIMARY KEY,
-  report_name VARCHAR(255) COLLATE NOCASE,
-  report_file_name_old VARCHAR(255) COLLATE NOCASE,
-  report_file_name_new VARCHAR(255) COLLATE NOCASE,
+  report_name VARCHAR(255) COLLATE MERVOX_NOCASE,
+  report_file_name_old VARCHAR(255) COLLATE MERVOX_NOCASE,
+  report_file_name_new VARCHAR(255) COLLATE MERVOX_NOCASE,
   report_status INT NOT NULL DEFAULT 1,
-  asp_file_name_new VARCHAR(255) COLLATE NOCASE,
-  modified_by VARCHAR(255) COLLATE NOCASE,
+  asp_file_name_new VARCHAR(255) COLLATE MERVOX_NOCASE,
+  modified_by VARCHAR(255) COLLATE MERVOX_NOCASE,
   modified_date DATETIME
 );
 
 CREATE TABLE report_page_instance (
   report_page_instance_ref INTEGER PRIMARY KEY,
   report_ref INT NOT NULL,
-  page_name VARCHAR(255) COLLATE NOCASE,
+  page_name VARCHAR(255) COLLATE MERVOX_NOCASE,
   page_report_ref SMALLINT,
   page_report_status INT NOT NULL DEFAULT 1,
-  modified_by VARCHAR(255) COLLATE NOCASE,
+  modified_by VARCHAR(255) COLLATE MERVOX_NOCASE,
   modified_date DATETIME
 );
 CREATE INDEX report_page_instance_report ON report_page_instance (report_ref);
@@ -331,23 +332,23 @@ CREATE INDEX report_page_instance_report ON report_page_instance (report_ref);
 CREATE TABLE report_parameter_definition (
   report_parameter_definition_ref INTEGER PRIMARY KEY,
   report_ref INT NOT NULL,
-  parameter_pass_name VARCHAR(255) COLLATE NOCASE,
-  parameter_name VARCHAR(255) COLLATE NOCASE,
-  parameter_default_value VARCHAR(255) COLLATE NOCASE,
+  parameter_pass_name VARCHAR(255) COLLATE MERVOX_NOCASE,
+  parameter_name VARCHAR(255) COLLATE MERVOX_NOCASE,
+  parameter_default_value VARCHAR(255) COLLATE MERVOX_NOCASE,
   parameter_value_type INT NOT NULL DEFAULT 3,
   parameter_order SMALLINT NOT NULL DEFAULT 0,
-  parameter_prompt VARCHAR(255) COLLATE NOCASE
+  parameter_prompt VARCHAR(255) COLLATE MERVOX_NOCASE
 );
 CREATE INDEX report_parameter_definition_report ON report_parameter_definition (report_ref);
 
 CREATE TABLE report_parameter (
   report_parameter_ref INTEGER PRIMARY KEY,
-  parameter_name VARCHAR(255) COLLATE NOCASE,
-  parameter_value VARCHAR(255) COLLATE NOCASE,
-  parameter_prompt VARCHAR(255) COLLATE NOCASE,
+  parameter_name VARCHAR(255) COLLATE MERVOX_NOCASE,
+  parameter_value VARCHAR(255) COLLATE MERVOX_NOCASE,
+  parameter_prompt VARCHAR(255) COLLATE MERVOX_NOCASE,
   parameter_user_defined BIT NOT NULL DEFAULT 0,
   parameter_value_type INT NOT NULL DEFAULT 3,
-  parameter_context_ref VARCHAR(255) COLLATE NOCASE,
+  parameter_context_ref VARCHAR(255) COLLATE MERVOX_NOCASE,
   parameter_public BIT NOT NULL DEFAULT 0,
   modified_date DATETIME
 );
@@ -357,7 +358,7 @@ CREATE TABLE report_page_parameter (
   report_page_instance_ref INT NOT NULL,
   report_parameter_definition_ref INT NOT NULL,
   report_parameter_ref INT NOT NULL,
-  user_context VARCHAR(255) COLLATE NOCASE,
+  user_context VARCHAR(255) COLLATE MERVOX_NOCASE,
   modified_date DATETIME,
   PRIMARY KEY (report_page_instance_ref, report_parameter_definition_ref)
 );

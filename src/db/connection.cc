@@ -2,6 +2,8 @@
 // statement through the thread's tap.
 #include "mervox/db/connection.h"
 
+#include <utility>
+
 #include "db/backend.h"
 #include "mervox/text.h"
 
@@ -11,6 +13,8 @@ namespace {
 struct Tap {
   bool recording = false;
   std::vector<TapEntry> entries;
+  std::function<void(const std::string&)> hook;
+  bool in_hook = false;
 };
 
 Tap& ThreadTap() {
@@ -23,6 +27,14 @@ class TapRecord {
  public:
   explicit TapRecord(std::string sql) {
     Tap& tap = ThreadTap();
+    if (tap.hook && !tap.in_hook) {
+      tap.in_hook = true;
+      struct Leave {
+        bool* in_hook;
+        ~Leave() { *in_hook = false; }
+      } leave{&tap.in_hook};
+      tap.hook(sql);
+    }
     if (!tap.recording) return;
     tap.entries.push_back(TapEntry{std::move(sql), ""});
     index_ = tap.entries.size() - 1;
@@ -89,6 +101,10 @@ void TapStop() { ThreadTap().recording = false; }
 const std::vector<TapEntry>& TapEntries() { return ThreadTap().entries; }
 
 void TapClear() { ThreadTap().entries.clear(); }
+
+void TapSetHook(std::function<void(const std::string& sql)> hook) {
+  ThreadTap().hook = std::move(hook);
+}
 
 Connection::Connection() = default;
 Connection::~Connection() = default;

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,23 +15,39 @@
 namespace mervox::db {
 namespace {
 
-// Which database a connection string names: the embedded file (by its device
-// and inode, so that every path to one file meets; by the path when it cannot
-// be read), or for ODBC the string itself.
-std::string DatabaseKey(const std::string& connection_string) {
-  ConnectionTarget target = ParseConnectionString(connection_string);
+// Which database a connection string names by its text: for the embedded
+// engine the path of its file (made absolute, links resolved, so that the
+// spellings of one path meet), for ODBC the string itself.
+std::string NameKey(const ConnectionTarget& target, const std::string& connection_string) {
   if (target.backend != BackendKind::kSqlite) return "odbc:" + connection_string;
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::weakly_canonical(target.database, ec);
+  if (ec) path = std::filesystem::path(target.database).lexically_normal();
+  return "sqlite:" + path.string();
+}
+
+// Which database a connection string names now: the embedded file by its
+// device and inode, so that every path to one file meets (by the path when it
+// cannot be read); for ODBC the string itself.
+std::string FileKey(const ConnectionTarget& target, const std::string& connection_string) {
   struct stat st;
-  if (!target.database.empty() && stat(target.database.c_str(), &st) == 0) {
+  if (target.backend == BackendKind::kSqlite && !target.database.empty() &&
+      stat(target.database.c_str(), &st) == 0) {
     return "sqlite-file:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
   }
-  return "sqlite:" + target.database;
+  return NameKey(target, connection_string);
 }
 
 }  // namespace
 
 struct UnitOfWork::State {
-  std::string database;              // DatabaseKey of the session ("" until opened)
+  // The unit's database as it was at the first open: its FileKey, and the
+  // connection strings and NameKeys known to name it. A string met again joins
+  // without looking at the file, so a file replaced under its name while the
+  // unit runs never draws part of the unit's work into the new one.
+  std::string file;
+  std::vector<std::string> strings;
+  std::vector<std::string> names;
   std::unique_ptr<Backend> session;  // null until the first open, and after the end
   bool failed = false;
   struct Undo {
@@ -69,6 +87,27 @@ struct UnitOfWork::State {
 
   static void RunUndos(std::vector<Undo>& pending) {
     for (auto it = pending.rbegin(); it != pending.rend(); ++it) it->run();
+  }
+
+  // Notes that connection_string names the unit's database.
+  void Remember(const std::string& connection_string, std::string name) {
+    strings.push_back(connection_string);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+
+  // Whether connection_string names the unit's database: a string or path
+  // already met does, whatever its file is now; another one when it names the
+  // file the unit began in.
+  bool Serves(const std::string& connection_string) {
+    if (std::find(strings.begin(), strings.end(), connection_string) != strings.end()) return true;
+    const ConnectionTarget target = ParseConnectionString(connection_string);
+    std::string name = NameKey(target, connection_string);
+    if (std::find(names.begin(), names.end(), name) == names.end() &&
+        FileKey(target, connection_string) != file) {
+      return false;
+    }
+    Remember(connection_string, std::move(name));
+    return true;
   }
 };
 
@@ -136,8 +175,10 @@ std::unique_ptr<Backend> JoinUnitOfWork(const std::string& connection_string) {
       throw;
     }
     unit->session = std::move(session);
-    unit->database = DatabaseKey(connection_string);
-  } else if (unit->database != DatabaseKey(connection_string)) {
+    const ConnectionTarget target = ParseConnectionString(connection_string);
+    unit->file = FileKey(target, connection_string);
+    unit->Remember(connection_string, NameKey(target, connection_string));
+  } else if (!unit->Serves(connection_string)) {
     return nullptr;
   }
   return std::make_unique<JoinedSession>(unit);

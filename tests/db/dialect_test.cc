@@ -109,6 +109,25 @@ const Case kCases[] = {
      "SELECT 1\r\n-- next\r\nSELECT 2",
      {"SELECT 1\r\n-- next", "SELECT 2"}},
     {"BlankBatch", " \r\n ; ", {}},
+    {"OrderByIsNullOfColumnsTakesTheirCollation",
+     "SELECT a FROM t ORDER BY isNull(NULLIF(i.surname, ''), o.company_name), e.email_ref",
+     {"SELECT a FROM t ORDER BY ifnull(NULLIF(i.surname, ''), o.company_name) COLLATE "
+      "MERVOX_NOCASE, e.email_ref"}},
+    {"OrderByCoalesceAndNullIfWithDirection",
+     "SELECT a FROM t ORDER BY b, COALESCE(c, d) DESC, nullif([e], '') NULLS LAST LIMIT 5",
+     {"SELECT a FROM t ORDER BY b, COALESCE(c, d) COLLATE MERVOX_NOCASE DESC, nullif([e], '') "
+      "COLLATE MERVOX_NOCASE NULLS LAST LIMIT 5"}},
+    {"OrderByInASubquery",
+     "SELECT * FROM (SELECT a FROM t ORDER BY isnull(a, b)) x ORDER BY a",
+     {"SELECT * FROM (SELECT a FROM t ORDER BY ifnull(a, b) COLLATE MERVOX_NOCASE) x ORDER BY a"}},
+    {"OrderByTermsThatStay",
+     "SELECT a FROM t ORDER BY isnull(a, b) COLLATE BINARY, isnull(a, 0) + 1, upper(a), "
+     "isnull(NULL, 'x'), isnull(getdate(), '')",
+     {"SELECT a FROM t ORDER BY ifnull(a, b) COLLATE BINARY, ifnull(a, 0) + 1, upper(a), "
+      "ifnull(NULL, 'x'), ifnull(getdate(), '')"}},
+    {"IsNullOutsideOrderByStays",
+     "SELECT isNull(a, b) FROM t WHERE isnull(a, '') = 'x' GROUP BY isnull(a, b)",
+     {"SELECT ifnull(a, b) FROM t WHERE ifnull(a, '') = 'x' GROUP BY ifnull(a, b)"}},
     {"BareFalseNotAdapted",
      "UPDATE t SET a = 1 WHERE b = False",
      {"UPDATE t SET a = 1 WHERE b = False"}},

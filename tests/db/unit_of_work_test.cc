@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "db/sqlite/session_pool.h"
 #include "mervox/db/connection.h"
 #include "mervox/env.h"
 #include "mervox/general.h"
@@ -222,6 +223,34 @@ TEST_F(EmbeddedUnitOfWorkTest, OneDatabaseJoinsHoweverItsStringIsSpelt) {
   }
   EXPECT_EQ(Towns(), "NULL");
   EXPECT_EQ(elsewhere.Open().Execute("SELECT town FROM location").Field(0), Variant("C"));
+}
+
+// A file moved over the unit's database while it runs (a restore) gets nothing
+// of the unit: every spelling of the path stays with the file it began in.
+TEST_F(EmbeddedUnitOfWorkTest, AFileReplacedUnderItsNameGetsNothingOfTheUnit) {
+  namespace fs = std::filesystem;
+  const fs::path file(db_.path());
+  const std::string dotted = (file.parent_path() / "." / file.filename()).string();
+  const std::string moved = db_.dir() + "/moved.db";
+  testing::TempDatabase restore(/*with_demo_data=*/false);
+  {
+    UnitOfWork work;
+    Write("A");
+    fs::create_hard_link(db_.path(), moved);  // the old file stays readable
+    for (const char* suffix : {"-wal", "-shm"}) {
+      if (fs::exists(db_.path() + suffix)) fs::rename(db_.path() + suffix, moved + suffix);
+    }
+    fs::rename(restore.path(), db_.path());
+    Write("B");
+    general::ExecuteSql("INSERT INTO location (town) VALUES ('C')",
+                        "Driver=SQLite3;Database=" + dotted);
+    EXPECT_TRUE(work.Commit());
+  }
+  sqlite::CloseIdleSessions();
+  EXPECT_EQ(Towns(), "NULL");
+  Connection old;
+  old.Open(EmbeddedConnectionString(moved));
+  EXPECT_EQ(old.Execute("SELECT group_concat(town, ',') FROM location").Field(0), Variant("A,B,C"));
 }
 
 // A connection the thread opened before the unit began stays outside it: it

@@ -102,6 +102,26 @@ TEST_F(RecipientsTest, DemoRecipientsSkipTheRowWithoutAnAddress) {
             "<option>Tom Carter (tom.carter@example.net)</option>");
 }
 
+// By surname, else company name, without regard to case as SQL Server orders
+// them, on every backend (the statement sent stays as it is).
+TEST_F(RecipientsTest, OrderedByNameWithoutRegardToCase) {
+  Exec(
+      "INSERT INTO individual (individual_ref, forenames, surname) VALUES "
+      "(2111, 'Gwen', 'Evans'), (2112, NULL, 'de Vries'), (2113, NULL, 'Charlie')");
+  Exec("INSERT INTO organisation (organisation_ref, company_name) VALUES (2111, 'apex ltd')");
+  Exec(
+      "INSERT INTO email (email_ref, email_address, individual_ref, organisation_ref) VALUES "
+      "(2111, 'gwen@example.org', 2111, NULL), (2112, 'dv@example.org', 2112, NULL), "
+      "(2113, 'apex@example.com', NULL, 2111), (2114, 'charlie@example.org', 2113, NULL)");
+  StartTap();
+  EXPECT_EQ(merge_.GetEmailAddresses("2111,2112,2113,2114"),
+            "<option>apex ltd (apex@example.com)</option>"
+            "<option>Charlie (charlie@example.org)</option>"
+            "<option>de Vries (dv@example.org)</option>"
+            "<option>Gwen Evans (gwen@example.org)</option>");
+  EXPECT_EQ(Sent(), std::vector<std::string>{RecipientsSql("2111,2112,2113,2114")});
+}
+
 TEST_F(RecipientsTest, FailingQueryRaisesOrIsCapturedWithTheStatement) {
   Exec("DROP TABLE organisation");
   EXPECT_AUTOMATION_ERROR(merge_.GetEmailAddresses("2101"), db::kDbErrStatement);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/sqlite/functions.h"
 #include "mervox/db/connection.h"
 #include "mervox/env.h"
 #include "mervox/error.h"
@@ -239,12 +240,14 @@ TEST_F(FormStoreTest, IsValidReadsTheFormThenItsRowsByGuid) {
   EXPECT_TRUE(passed);
 }
 
-// The query plan of each statement as sqlite3 reports it, one detail per line.
+// The query plan of each statement as the engine reports it (with the
+// collation the indexes need), one detail per line.
 std::vector<std::string> QueryPlan(const std::string& path, const std::string& sql) {
   sqlite3* raw = nullptr;
   sqlite3_stmt* stmt = nullptr;
   std::vector<std::string> plan;
   if (sqlite3_open(path.c_str(), &raw) == SQLITE_OK &&
+      db::sqlite::RegisterCollation(raw) == SQLITE_OK &&
       sqlite3_prepare_v2(raw, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &stmt, nullptr) ==
           SQLITE_OK) {
     while (sqlite3_step(stmt) == SQLITE_ROW) {

@@ -1,6 +1,7 @@
-// mervox_sqlite.so: the functions of ours as a loadable SQLite extension, for
-// the SQLite ODBC driver's LoadExt attribute (see db/sqlite/extension.h). The
-// engine finds the entry point by the file's name.
+// mervox_sqlite.so: the functions and the collation of ours as a loadable
+// SQLite extension, for the SQLite ODBC driver's LoadExt attribute and the
+// sqlite3 shell's .load (see db/sqlite/extension.h). The engine finds the
+// entry point by the file's name.
 #include "db/sqlite/extension.h"
 
 extern "C" __attribute__((visibility("default"))) int sqlite3_mervoxsqlite_init(

@@ -112,6 +112,11 @@ void TapStart();  // begin recording on this thread (clears)
 void TapStop();
 const std::vector<TapEntry>& TapEntries();  // recorded since TapStart
 void TapClear();
+// Calls hook with each statement as it reaches the tap on this thread, before
+// it runs, whether or not the tap records (an empty function removes it); for
+// tests that act between two statements of a writer. Statements the hook
+// itself sends do not call it again. What the hook raises fails the statement.
+void TapSetHook(std::function<void(const std::string& sql)> hook);
 
 // --- what answered ------------------------------------------------------
 // The engines that this thread's connections were opened on since the last

@@ -1,5 +1,6 @@
 // The view of ours that answers information_schema.columns on an SQLite
-// database, created on each connection that needs it (see dialect.h).
+// database, created on each connection that needs it (see dialect.h). Its
+// names compare under the collation of ours (functions.h, kCollation).
 #pragma once
 
 namespace mervox::db::sqlite {
@@ -17,10 +18,11 @@ WITH c AS (
   WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite\_%' ESCAPE '\'
     AND m.name NOT LIKE 'mervox\_%' ESCAPE '\')
 SELECT 'mervox' AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA,
-       table_name COLLATE NOCASE AS TABLE_NAME, column_name COLLATE NOCASE AS COLUMN_NAME,
+       table_name COLLATE MERVOX_NOCASE AS TABLE_NAME,
+       column_name COLLATE MERVOX_NOCASE AS COLUMN_NAME,
        cid + 1 AS ORDINAL_POSITION,
        CASE WHEN not_null OR pk THEN 'NO' ELSE 'YES' END AS IS_NULLABLE,
-       CASE base WHEN 'integer' THEN 'int' ELSE base END COLLATE NOCASE AS DATA_TYPE,
+       CASE base WHEN 'integer' THEN 'int' ELSE base END COLLATE MERVOX_NOCASE AS DATA_TYPE,
        CASE WHEN base LIKE '%char%' AND instr(decl, '(') > 0
             THEN CAST(substr(decl, instr(decl, '(') + 1) AS INTEGER) END
          AS CHARACTER_MAXIMUM_LENGTH

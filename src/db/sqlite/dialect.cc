@@ -4,6 +4,7 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "db/sqlite/functions.h"
 #include "db/sqlite/sql_tokens.h"
 
 namespace mervox::db::sqlite {
@@ -149,6 +150,7 @@ class StatementRewriter {
 
   void Concatenation();
   void Functions(bool* uses_catalogue);
+  void OrderByCollation();
   // "IN ()": SQL Server's syntax error, the engine's constant false.
   bool HasEmptyInList() const {
     for (int k = 0; k + 2 < n_; ++k) {
@@ -207,6 +209,7 @@ class StatementRewriter {
   Kind OperandKind(Span s) const;
   bool SpanIsText(Span s) const;
   Kind CallKind(int name, int close) const;
+  bool HandsOnAColumn(int name, int close) const;
 
   Tokens t_;
   std::vector<size_t> sig_;  // indices into t_ of the significant tokens
@@ -363,6 +366,52 @@ void StatementRewriter::Functions(bool* uses_catalogue) {
   }
 }
 
+// isNull, coalesce and nullif answer one of their arguments; over a column,
+// SQL Server gives the answer the column's collation. Whether the call from
+// name to its closing parenthesis close is such a call.
+bool StatementRewriter::HandsOnAColumn(int name, int close) const {
+  if (!IsAnyWord(S(name), {"isnull", "ifnull", "coalesce", "nullif"})) return false;
+  for (int k = name + 2; k < close; ++k) {
+    const bool called = k + 1 < n_ && IsOp(S(k + 1), "(");
+    if (IsName(k) && !called && !IsAnyWord(S(k), {"NULL", "END"})) return true;
+  }
+  return false;
+}
+
+// The engine gives a function's answer no collation, so an ORDER BY term that
+// is such a call would order by bytes ("de Vries" after "Evans"). It orders
+// under the collation of the text columns instead, as SQL Server orders it; a
+// term with a collation of its own stays as it is, and numbers are not touched
+// by a collation.
+void StatementRewriter::OrderByCollation() {
+  for (int k = 0; k + 1 < n_; ++k) {
+    if (!IsWord(S(k), "ORDER") || !IsWord(S(k + 1), "BY")) continue;
+    int depth = 0;
+    int term = k + 2;
+    for (int j = term; j <= n_; ++j) {
+      const bool end = j == n_ || (depth == 0 && (IsOp(S(j), ")") || IsOp(S(j), ";") ||
+                                                  IsAnyWord(S(j), {"LIMIT", "OFFSET", "FOR"})));
+      if (end || (depth == 0 && IsOp(S(j), ","))) {
+        // The term is [term, j): an expression, then ASC, DESC or NULLS ...
+        const int open = term + 1;
+        if (open < j && S(term).kind == TokenKind::kWord && IsOp(S(open), "(") &&
+            match_[open] > open && match_[open] < j) {
+          const int close = match_[open];
+          const bool plain = close + 1 == j || IsAnyWord(S(close + 1), {"ASC", "DESC", "NULLS"});
+          if (plain && HandsOnAColumn(term, close)) {
+            S(close).text += std::string(" COLLATE ") + kCollation;
+          }
+        }
+        if (end) break;
+        term = j + 1;
+        continue;
+      }
+      if (IsOp(S(j), "(")) ++depth;
+      if (IsOp(S(j), ")")) --depth;
+    }
+  }
+}
+
 }  // namespace
 
 AdaptedBatch AdaptBatch(std::string_view tsql) {
@@ -375,6 +424,7 @@ AdaptedBatch AdaptBatch(std::string_view tsql) {
     }
     r.Concatenation();
     r.Functions(&out.uses_catalogue);
+    r.OrderByCollation();  // last: it writes past a closing parenthesis
     out.statements.push_back(r.Text());
   }
   return out;

@@ -8,7 +8,10 @@
 //   character type, or another concatenation) becomes '||';
 // - the date part of DATEDIFF(d, a, b) and the type of convert(varchar, x, 106)
 //   become text arguments of the functions of ours;
-// - information_schema.columns names the engine's catalogue view.
+// - information_schema.columns names the engine's catalogue view;
+// - an ORDER BY term that is isNull, coalesce or nullif over a column orders
+//   under the collation of the text columns, as SQL Server orders it (the
+//   engine gives a function's answer none, and would order by bytes).
 // An IN list without values, which SQL Server rejects and the engine would
 // read as false, is reported in `refused`.
 // Pure functions, thread-safe.

@@ -1,12 +1,14 @@
-// The functions of ours as a loadable SQLite extension, for an SQLite database
-// that a site reaches through the SQLite ODBC driver: the driver's LoadExt
-// attribute names the module mervox_sqlite.so (built beside libmervox), whose
-// entry point calls LoadExtension. The extension installs SessionHooks on the
-// driver's connection, so getdate() reads the library clock, SCOPE_IDENTITY()
-// and the catalogue answer as on the embedded engine, and hands the hooks to
-// the ODBC session that this thread is connecting (TakeLoadedHooks), which
-// resets the batch state around its statements. The hooks belong to the
-// driver's connection and are freed when it closes.
+// The functions and the collation of ours as a loadable SQLite extension, for
+// an SQLite database that a site reaches through the SQLite ODBC driver (its
+// LoadExt attribute names the module mervox_sqlite.so, built beside
+// libmervox) and for the sqlite3 shell's .load, so that both compare text as
+// the library does. The module's entry point calls LoadExtension. The
+// extension installs SessionHooks on the driver's connection, so getdate()
+// reads the library clock, SCOPE_IDENTITY() and the catalogue answer as on the
+// embedded engine, and hands the hooks to the ODBC session that this thread is
+// connecting (TakeLoadedHooks), which resets the batch state around its
+// statements. The hooks belong to the driver's connection and are freed when
+// it closes.
 #pragma once
 
 #include <sqlite3.h>

@@ -142,10 +142,10 @@ void Convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_value(ctx, x);
 }
 
-// NOCASE as SQL Server compares text: letters A-Z without regard to case, as
-// the built-in one does, and trailing blanks not counted, so 'Quill ' =
-// 'quill'. Trimming (not padding) keeps the order of the built-in collation
-// for every text without trailing blanks.
+// Text as SQL Server compares it: letters A-Z without regard to case, as the
+// built-in NOCASE does, and trailing blanks not counted, so 'Quill ' =
+// 'quill'. Trimming (not padding) keeps the order of the built-in NOCASE for
+// every text without trailing blanks.
 int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
   const auto* a = static_cast<const unsigned char*>(p1);
   const auto* b = static_cast<const unsigned char*>(p2);
@@ -162,7 +162,12 @@ int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
 }  // namespace
 
 int RegisterCollation(sqlite3* db) {
-  return sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
+  int rc =
+      sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
+  }
+  return rc;
 }
 
 int RegisterFunctions(sqlite3* db, BatchState* state) {
