@@ -119,6 +119,7 @@ class Table {
   Table(Document* document, pugi::xml_node table);
   void CheckCurrent() const;
   pugi::xml_node Row(int row) const;
+  docs::Range CellRange(pugi::xml_node tc) const;
   // Rebuilds the grid from the cells' widths, so rows of different cell
   // counts share one grid (cells span grid columns).
   void RebuildGrid();
