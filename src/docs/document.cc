@@ -216,16 +216,23 @@ std::vector<std::string> Document::BookmarkNames() const {
 }
 
 docs::Range Document::BookmarkRange(pugi::xml_node start) {
-  // Points for markers that stand outside a paragraph's own children: inside
-  // an inline container they count at its edge, between blocks at the edge of
-  // the neighbouring paragraph.
-  auto after_start = [&](pugi::xml_node marker) -> wml::Point {
-    pugi::xml_node para = wml::EnclosingParagraph(marker);
-    if (para) {
-      pugi::xml_node child = marker;
-      while (child.parent() != para) child = child.parent();
-      return wml::Point{para, child == marker ? marker.next_sibling() : child};
+  // A marker inside a paragraph gives a point beside it, also inside the
+  // inline containers around it (a hyperlink, a content control, a tracked
+  // insertion, a field), so that replacing the text keeps them and the rest
+  // of their text. Inside anything else (deleted text, a run) the point goes
+  // to that element's edge, taking all of it in. Between blocks, a marker
+  // counts at the edge of the neighbouring paragraph.
+  auto beside = [&](pugi::xml_node marker, pugi::xml_node para, bool after_it) {
+    pugi::xml_node outer;  // the outermost element that cannot hold a point
+    for (pugi::xml_node n = marker.parent(); n != para; n = n.parent()) {
+      bool passes = wml::HoldsPoints(n) || (wml::Is(n, "w:sdt") && n != marker.parent());
+      if (!passes) outer = n;
     }
+    if (!outer) return wml::At(marker.parent(), after_it ? marker.next_sibling() : marker);
+    return wml::At(outer.parent(), after_it ? outer : outer.next_sibling());
+  };
+  auto after_start = [&](pugi::xml_node marker) -> wml::Point {
+    if (pugi::xml_node para = wml::EnclosingParagraph(marker)) return beside(marker, para, true);
     pugi::xml_node next = wml::NextParagraph(marker);
     if (!next) {
       Fail(
@@ -235,12 +242,7 @@ docs::Range Document::BookmarkRange(pugi::xml_node start) {
     return wml::StartOf(next);
   };
   auto before_end = [&](pugi::xml_node marker, const wml::Point& fallback) -> wml::Point {
-    pugi::xml_node para = wml::EnclosingParagraph(marker);
-    if (para) {
-      pugi::xml_node child = marker;
-      while (child.parent() != para) child = child.parent();
-      return wml::Point{para, child == marker ? marker : child.next_sibling()};
-    }
+    if (pugi::xml_node para = wml::EnclosingParagraph(marker)) return beside(marker, para, false);
     pugi::xml_node previous = wml::PreviousParagraph(marker);
     return previous ? wml::EndOf(previous) : fallback;
   };

@@ -31,8 +31,14 @@ void InlineShape(pugi::xml_node node, const std::map<std::string, std::string>& 
       out += "\\t";
     } else if (name == "w:br" || name == "w:cr") {
       out += "\\v";
-    } else if (name == "w:r" || name == "w:hyperlink" || name == "w:ins" || name == "w:smartTag") {
+    } else if (name == "w:r" || name == "w:sdtContent") {
       InlineShape(child, names, out);
+    } else if (name == "w:hyperlink" || name == "w:ins" || name == "w:smartTag" ||
+               name == "w:fldSimple" || name == "w:sdt") {
+      const std::string tag(name.substr(2));
+      out += "<" + tag + ">";
+      InlineShape(child, names, out);
+      out += "</" + tag + ">";
     } else {
       MarkerShape(child, names, out);
     }

@@ -3,11 +3,16 @@
 // XML; Shape draws a body as a compact line: each paragraph as its text in
 // quotes, each table as its rows in brackets with cells separated by "|"
 // (paragraphs of a cell joined by "/"), bookmarks as {name} ... {/name}, a
-// tab as \t and a line break as \v; blocks are separated by blanks.
+// tab as \t and a line break as \v, the inline containers hyperlink, ins,
+// smartTag, fldSimple and sdt as <name>...</name>; blocks are separated by
+// blanks.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 namespace mervox::testing {
 
