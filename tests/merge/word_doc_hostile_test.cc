@@ -1,9 +1,38 @@
-// WordDoc runs on templates whose bookmarks sit inside inline containers:
-// the containers keep their other text.
+// WordDoc runs on hostile templates: each answers False with ErrNo and
+// ErrDesc set and saves nothing; and bookmarks inside inline containers keep
+// the containers' other text.
+#include <filesystem>
+
 #include "merge/word_doc_fixture.h"
+#include "support/automation_error.h"
 
 namespace mervox::word_doc_test {
 namespace {
+
+using testing::RawZipEntry;
+
+const std::string kMemberName =
+    "<w:bookmarkStart w:id=\"1\" w:name=\"memberName\"/><w:r><w:t>x</w:t></w:r>"
+    "<w:bookmarkEnd w:id=\"1\"/>";
+
+std::vector<RawZipEntry> Lying(uint64_t declared, bool zip64) {
+  std::vector<RawZipEntry> entries = testing::TemplateEntries("<w:p>" + kMemberName + "</w:p>");
+  entries[2].declared = declared;
+  entries[2].zip64 = zip64;
+  return entries;
+}
+
+// The size declared in zip64 form, about 2^64, once raised "Internal error"
+// out of the run instead of answering False.
+TEST_F(WordDocTest, AZip64PartDeclaringAboutTwoToTheSixtyFourAnswersFalseWithItsError) {
+  testing::WriteRawZip(File("zip64.dotx"), Lying(~uint64_t{0} - 1, true));
+  doc_.AddSqlBookMark("SELECT 'NEW' AS memberName");
+  EXPECT_FALSE(doc_.GenerateCPDDocument(File("zip64.dotx"), File("out.docx")));
+  EXPECT_NE(doc_.ErrNo, "");
+  EXPECT_NE(doc_.ErrDesc, "");
+  EXPECT_FALSE(std::filesystem::exists(File("out.docx")));
+  EXPECT_AUTOMATION_ERROR(doc_.AddBookmarkField("memberName", "x"), kErrObjectNotSet);
+}
 
 TEST_F(WordDocTest, ABookmarkInsideALinkAControlOrAnInsertionKeepsTheirOtherText) {
   const std::string inside =
