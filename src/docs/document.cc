@@ -90,8 +90,46 @@ std::string RelsNameOf(const std::string& part) {
   return FolderOf(part) + "_rels/" + part.substr(FolderOf(part).size()) + ".rels";
 }
 
-bool Parse(pugi::xml_document& xml, const std::string* bytes) {
-  return bytes && xml.load_buffer(bytes->data(), bytes->size(), kParseOptions, pugi::encoding_utf8);
+// Whether the tree below root nests more than limit levels deep.
+bool NestedDeeperThan(pugi::xml_node root, int limit) {
+  int depth = 1;
+  for (pugi::xml_node node = root.first_child(); node;) {
+    if (node.first_child()) {
+      if (++depth > limit) return true;
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (node == root) break;
+    node = node.next_sibling();
+  }
+  return false;
+}
+
+// Parses the part name of the template at path; false when it is missing or
+// not well-formed. A part past the limits on XML raises 321.
+bool Parse(pugi::xml_document& xml, const std::string* bytes, const std::string& path,
+           const std::string& name) {
+  if (!bytes) return false;
+  const std::string template_name = "The template \"" + path + "\"";
+  if (bytes->size() > kMaxXmlPartBytes) {
+    Fail(kDocErrBadFormat, template_name + " is too large: its part \"" + name +
+                               "\" holds more than " + std::to_string(kMaxXmlPartBytes >> 20) +
+                               " MiB of XML");
+  }
+  if (!xml.load_buffer(bytes->data(), bytes->size(), kParseOptions, pugi::encoding_utf8)) {
+    return false;
+  }
+  if (NestedDeeperThan(xml, kMaxNesting)) {
+    xml.reset();
+    Fail(kDocErrBadFormat, template_name + " cannot be used: its part \"" + name +
+                               "\" nests elements more than " + std::to_string(kMaxNesting) +
+                               " levels deep");
+  }
+  return true;
 }
 
 // The Override of a part in the content types, or the Default of its extension.
@@ -119,12 +157,15 @@ std::unique_ptr<Document> Document::FromTemplate(const std::string& path) {
   doc->package_ = Package::Read(path);
   const Package& package = doc->package_;
 
-  if (!Parse(doc->content_types_, package.Find("[Content_Types].xml")) ||
+  auto parse = [&](pugi::xml_document& xml, const std::string& name) {
+    return Parse(xml, package.Find(name), path, name);
+  };
+  if (!parse(doc->content_types_, "[Content_Types].xml") ||
       !doc->content_types_.child("Types")) {
     NotWordprocessing(path, "no content types");
   }
   pugi::xml_document rels;
-  if (!Parse(rels, package.Find("_rels/.rels"))) NotWordprocessing(path, "no relationships");
+  if (!parse(rels, "_rels/.rels")) NotWordprocessing(path, "no relationships");
   for (pugi::xml_node rel : rels.child("Relationships").children("Relationship")) {
     if (std::string_view(rel.attribute("Type").value()) == kOfficeDocumentRel) {
       doc->main_name_ = ResolvePart("", rel.attribute("Target").value());
@@ -141,7 +182,7 @@ std::unique_ptr<Document> Document::FromTemplate(const std::string& path) {
   if (type != kDocumentType && type != kTemplateType) {
     NotWordprocessing(path, "its main part is not a document or template");
   }
-  if (!Parse(doc->main_, package.Find(doc->main_name_))) {
+  if (!parse(doc->main_, doc->main_name_)) {
     NotWordprocessing(path, "its main part cannot be read");
   }
   pugi::xml_node root = doc->main_.document_element();
@@ -152,7 +193,7 @@ std::unique_ptr<Document> Document::FromTemplate(const std::string& path) {
   }
 
   pugi::xml_document main_rels;
-  if (Parse(main_rels, package.Find(RelsNameOf(doc->main_name_)))) {
+  if (parse(main_rels, RelsNameOf(doc->main_name_))) {
     for (pugi::xml_node rel : main_rels.child("Relationships").children("Relationship")) {
       if (std::string_view(rel.attribute("Type").value()) == kSettingsRel) {
         doc->settings_name_ =
@@ -162,7 +203,7 @@ std::unique_ptr<Document> Document::FromTemplate(const std::string& path) {
     }
   }
   if (!doc->settings_name_.empty() && package.Find(doc->settings_name_) &&
-      !Parse(doc->settings_, package.Find(doc->settings_name_))) {
+      !parse(doc->settings_, doc->settings_name_)) {
     NotWordprocessing(path, "its settings cannot be read");
   }
 
@@ -278,7 +319,8 @@ void Document::Protect(int type) {
       settings_name_ = FolderOf(main_name_) + "settings.xml";
       pugi::xml_document rels;
       std::string rels_name = RelsNameOf(main_name_);
-      if (!Parse(rels, package_.Find(rels_name)) || !rels.child("Relationships")) {
+      // Read when the template was loaded, so within the limits.
+      if (!Parse(rels, package_.Find(rels_name), "", rels_name) || !rels.child("Relationships")) {
         rels.reset();
         rels.append_child("Relationships").append_attribute("xmlns") = kRelationshipsNs;
       }
