@@ -376,10 +376,12 @@ int Document::ProtectionType() const {
 }
 
 void Document::SaveAs(const std::string& path) {
-  Package out = package_;
-  out.Set(main_name_, Serialize(main_));
+  // Only the parts edited here are made anew; the others are written from
+  // the template's package as they are.
+  Package::Parts changed;
+  changed.emplace_back(main_name_, Serialize(main_));
   if (!settings_name_.empty() && settings_.document_element()) {
-    out.Set(settings_name_, Serialize(settings_));
+    changed.emplace_back(settings_name_, Serialize(settings_));
   }
   // A document made from a template is a document.
   pugi::xml_document types;
@@ -394,8 +396,8 @@ void Document::SaveAs(const std::string& path) {
     entry.append_attribute("ContentType");
   }
   entry.attribute("ContentType") = kDocumentType;
-  out.Set("[Content_Types].xml", Serialize(types));
-  out.Write(path);
+  changed.emplace_back("[Content_Types].xml", Serialize(types));
+  package_.Write(path, changed);
 }
 
 int Document::TextWidth(pugi::xml_node container) const {

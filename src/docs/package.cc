@@ -215,7 +215,7 @@ std::vector<std::string> Package::Names() const {
   return names;
 }
 
-void Package::Write(const std::string& path) const {
+void Package::Write(const std::string& path, const Parts& changed) const {
   const std::string what = "The document cannot be saved as " + Quoted(path);
   if (path.empty()) Fail(kDocErrFileAccess, "No file name was given to save the document as");
   struct stat info {};
@@ -243,8 +243,16 @@ void Package::Write(const std::string& path) const {
     Fail(kDocErrFileAccess, what + ": the archive cannot be made");
   }
   zip_source_keep(buffer);  // the bytes stay readable after zip_close
+  // Parts are written from where they are held, never copied first.
   std::vector<const std::pair<std::string, std::string>*> order;
-  for (const auto& part : parts_) order.push_back(&part);
+  for (const auto& part : parts_) {
+    auto replaced = std::find_if(changed.begin(), changed.end(),
+                                 [&](const auto& change) { return change.first == part.first; });
+    order.push_back(replaced == changed.end() ? &part : &*replaced);
+  }
+  for (const auto& change : changed) {
+    if (!Find(change.first)) order.push_back(&change);
+  }
   std::stable_partition(order.begin(), order.end(),
                         [](const auto* part) { return part->first == "[Content_Types].xml"; });
   for (const auto* part : order) {

@@ -39,13 +39,16 @@ class Package {
   void Remove(std::string_view name);
   std::vector<std::string> Names() const;
 
-  // Writes the package as a zip file at path, replacing an existing file. A
-  // folder at path, a missing folder or a failed write raise 75 (76 for a
-  // missing folder) and leave path as it was.
-  void Write(const std::string& path) const;
+  using Parts = std::vector<std::pair<std::string, std::string>>;
+
+  // Writes the package as a zip file at path, replacing an existing file,
+  // with the parts of changed in place of its own of those names (a new one
+  // goes last). A folder at path, a missing folder or a failed write raise 75
+  // (76 for a missing folder) and leave path as it was.
+  void Write(const std::string& path, const Parts& changed = {}) const;
 
  private:
-  std::vector<std::pair<std::string, std::string>> parts_;
+  Parts parts_;
 };
 
 }  // namespace mervox::docs

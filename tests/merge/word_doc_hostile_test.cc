@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "docs/package.h"
 #include "host/example_script.h"
 #include "merge/word_doc_fixture.h"
 #include "support/automation_error.h"
@@ -101,6 +102,35 @@ TEST(WordDocHostileHost, HostileTemplatesAnswerFalseQuicklyInBoundedMemoryAndThe
     EXPECT_LT(run.max_rss_kb, 300 * 1024) << c.what;
     EXPECT_LT(run.seconds, 10) << c.what;
   }
+}
+
+// A part the run does not edit is held once, as it inflated: the save writes
+// it from there instead of from a copy of the package.
+TEST(WordDocHostileHost, APartTheRunDoesNotEditIsHeldOnceThroughTheSave) {
+  host_test::TempDir dir;
+  testing::WriteRawZip(dir.File("small.dotx"),
+                       testing::TemplateEntries("<w:p>" + kMemberName + "</w:p>"));
+  std::vector<RawZipEntry> entries = testing::TemplateEntries("<w:p>" + kMemberName + "</w:p>");
+  entries.push_back(testing::ZerosEntry("word/media/picture.bin", 48 * kMiB));
+  testing::WriteRawZip(dir.File("large.dotx"), entries);
+  auto run = [&](const std::string& name) {
+    host_test::RunResult result =
+        host_test::RunHostIn(dir.File(""),
+                             R"({"id":1,"op":"create","name":"d","progid":"mervox170100.WordDoc"}
+{"id":2,"op":"call","object":"d","member":"GenerateCPDDocument","args":[")" +
+                                 name + R"(","out.docx"]}
+)");
+    EXPECT_NE(result.out.find(R"("id":2,"ok":true,"result":{"type":"Boolean","value":true})"),
+              std::string::npos)
+        << result.out;
+    return result.max_rss_kb;
+  };
+  const long small = run("small.dotx");
+  const long large = run("large.dotx");
+  EXPECT_EQ(docs::Package::Read(dir.File("out.docx")).Find("word/media/picture.bin")->size(),
+            48 * kMiB);
+  // Held once: well under twice the part above the small template's run.
+  EXPECT_LT(large - small, 72 * 1024) << small << " KB, then " << large << " KB";
 }
 
 // The size declared in zip64 form, about 2^64, once raised "Internal error"
