@@ -160,8 +160,7 @@ std::unique_ptr<Document> Document::FromTemplate(const std::string& path) {
   auto parse = [&](pugi::xml_document& xml, const std::string& name) {
     return Parse(xml, package.Find(name), path, name);
   };
-  if (!parse(doc->content_types_, "[Content_Types].xml") ||
-      !doc->content_types_.child("Types")) {
+  if (!parse(doc->content_types_, "[Content_Types].xml") || !doc->content_types_.child("Types")) {
     NotWordprocessing(path, "no content types");
   }
   pugi::xml_document rels;

@@ -141,8 +141,7 @@ void Range::SetText(std::string_view text) {
 void Range::SetBold(bool bold) {
   CheckCurrent();
   ForEachParagraph(
-      start_, end_,
-      [&](pugi::xml_node para, const std::vector<pugi::xml_node>& nodes, bool whole) {
+      start_, end_, [&](pugi::xml_node para, const std::vector<pugi::xml_node>& nodes, bool whole) {
         for (pugi::xml_node node : nodes) {
           wml::ForEachRun(node, [&](pugi::xml_node run) { SetBoldOn(RunProperties(run), bold); });
         }

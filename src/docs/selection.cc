@@ -11,8 +11,7 @@ namespace {
 
 bool IsLineContainer(pugi::xml_node block) {
   return wml::Is(block, "w:tbl") || wml::Is(block, "w:tr") || wml::Is(block, "w:tc") ||
-         wml::Is(block, "w:sdt") || wml::Is(block, "w:sdtContent") ||
-         wml::Is(block, "w:customXml");
+         wml::Is(block, "w:sdt") || wml::Is(block, "w:sdtContent") || wml::Is(block, "w:customXml");
 }
 
 // The first line (paragraph) in a block, descending into tables and content

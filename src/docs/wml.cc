@@ -76,8 +76,8 @@ void AppendText(pugi::xml_node root, bool paragraph_marks, std::string& out) {
       } else if ((Is(node, "w:br") || Is(node, "w:cr")) && Is(parent, "w:r")) {
         out += std::strcmp(node.attribute("w:type").value(), "page") == 0 ? '\f' : '\v';
       } else {
-        into = Is(node, "w:p") || Is(node, "w:r") || IsInlineContainer(node) ||
-               IsBlockContainer(node);
+        into =
+            Is(node, "w:p") || Is(node, "w:r") || IsInlineContainer(node) || IsBlockContainer(node);
       }
     }
     if (into && node.first_child()) {
@@ -134,8 +134,8 @@ int FreshId(pugi::xml_node any) {
 // without its content: its attributes and properties, with a fresh w:id.
 pugi::xml_node CopyContainer(pugi::xml_node container, pugi::xml_node parent,
                              pugi::xml_node before) {
-  pugi::xml_node copy =
-      before ? parent.insert_child_before(container.name(), before) : parent.append_child(container.name());
+  pugi::xml_node copy = before ? parent.insert_child_before(container.name(), before)
+                               : parent.append_child(container.name());
   for (pugi::xml_attribute attribute : container.attributes()) copy.append_copy(attribute);
   for (pugi::xml_node child = container.first_child(); child && IsProperties(child);
        child = child.next_sibling()) {
