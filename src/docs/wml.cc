@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "mervox/text.h"
@@ -120,14 +121,18 @@ std::vector<pugi::xml_node> ContainersOf(const Point& point) {
   return chain;
 }
 
-// A w:id not used yet anywhere in the document.
+// A w:id not used yet anywhere in the document: neither as an attribute
+// (bookmarks, revisions) nor as a content control's w:id element.
 int FreshId(pugi::xml_node any) {
-  long long top = 0;
+  std::unordered_set<long long> used;
   WalkBelow(any.root(), [&](pugi::xml_node node) {
-    if (pugi::xml_attribute id = node.attribute("w:id")) top = std::max(top, id.as_llong());
+    if (pugi::xml_attribute id = node.attribute("w:id")) used.insert(id.as_llong());
+    if (Is(node, "w:id")) used.insert(node.attribute("w:val").as_llong());
     return Walk::kInto;
   });
-  return static_cast<int>(std::min<long long>(top + 1, 2147483647));
+  int id = 1;
+  while (used.count(id)) ++id;
+  return id;
 }
 
 // A copy of container, appended to parent (before `before` when given),

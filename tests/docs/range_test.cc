@@ -182,14 +182,23 @@ TEST_F(RangeTest, ABookmarkReachingOutOfAContainerLeavesItsOtherTextThere) {
   }
 }
 
+// Ids of insertions and content controls are unique in a document; so are
+// those of their copies, also among several copies and where a content
+// control's id is the next number free among the attributes.
 TEST_F(RangeTest, ACopiedContainerGetsAnIdOfItsOwn) {
-  auto doc =
-      Open("<w:p><w:ins w:id=\"9\" w:author=\"Ann\">" + R("a") + Start(20, "b") + End(20) + R("z") +
-           "</w:ins><w:sdt><w:sdtPr><w:id w:val=\"30\"/></w:sdtPr>" + "<w:sdtContent>" +
-           Start(21, "c") + End(21) + R("q") + "</w:sdtContent></w:sdt></w:p>");
+  auto control = [](int id, const std::string& inside) {
+    return "<w:sdt><w:sdtPr><w:id w:val=\"" + std::to_string(id) + "\"/></w:sdtPr><w:sdtContent>" +
+           inside + "</w:sdtContent></w:sdt>";
+  };
+  auto doc = Open("<w:p><w:ins w:id=\"1\" w:author=\"Ann\">" + R("a") + Start(20, "b") + End(20) +
+                  R("z") + "</w:ins>" + control(22, Start(21, "c") + End(21) + R("q")) +
+                  control(23, Start(24, "d") + End(24) + R("r")) + "</w:p>");
   doc->Bookmark("b").Range().SetText("1\r\n2");
   doc->Bookmark("c").Range().SetText("3\r\n4");
-  EXPECT_EQ(Shape(*doc), "\"<ins>a1</ins>\" \"<ins>2z</ins><sdt>3</sdt>\" \"<sdt>4q</sdt>\"");
+  doc->Bookmark("d").Range().SetText("5\r\n6");
+  EXPECT_EQ(Shape(*doc),
+            "\"<ins>a1</ins>\" \"<ins>2z</ins><sdt>3</sdt>\" \"<sdt>4q</sdt><sdt>5</sdt>\" "
+            "\"<sdt>6r</sdt>\"");
   std::set<std::string> ids;
   int count = 0;
   doc->Body().find_node([&](pugi::xml_node n) {
@@ -197,8 +206,8 @@ TEST_F(RangeTest, ACopiedContainerGetsAnIdOfItsOwn) {
     if (wml::Is(n, "w:sdtPr")) ids.insert(n.child("w:id").attribute("w:val").value()), ++count;
     return false;
   });
-  EXPECT_EQ(count, 4);
-  EXPECT_EQ(ids.size(), 4u);
+  EXPECT_EQ(count, 6);
+  EXPECT_EQ(ids.size(), 6u);
 }
 
 TEST_F(RangeTest, NewTextTakesTheFormattingOfWhatItReplacesAndBreaksKeepTheParagraphs) {
