@@ -1,14 +1,17 @@
 // Runs the mervox executable with arguments and standard input, and collects its
 // exit code, standard output and standard error (through files, so that no pipe
-// can fill up). One run at a time per object; nothing shared.
+// can fill up), its peak memory and how long it ran. One run at a time per
+// object; nothing shared.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +28,8 @@ struct RunResult {
   int exit_code = -1;  // -1: killed by a signal
   std::string out;
   std::string err;
+  long max_rss_kb = 0;  // the child's peak resident memory
+  double seconds = 0;   // wall time from start to exit
 };
 
 // A temporary folder removed with the object.
@@ -74,14 +79,19 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  const auto started = std::chrono::steady_clock::now();
   pid_t pid = 0;
   int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + program);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   RunResult result;
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  result.max_rss_kb = usage.ru_maxrss;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = ReadAll(out_path);
   result.err = ReadAll(err_path);
