@@ -99,9 +99,17 @@ DbError OdbcError(int32_t number, std::string description, int native, std::stri
   return DbError(number, std::move(description), BackendKind::kOdbc, native, std::move(sqlstate));
 }
 
-DbError DiagnosticError(int32_t number, SQLSMALLINT handle_type, SQLHANDLE handle,
-                        const Redactor& redactor, std::string_view context) {
-  std::vector<Diagnostic> records = Diagnostics(handle_type, handle);
+bool IsFailure(const Diagnostic& record) { return record.sqlstate.rfind("01", 0) != 0; }
+
+namespace {
+
+DbError ErrorOf(int32_t number, std::vector<Diagnostic> records, const Redactor& redactor,
+                std::string_view context) {
+  if (std::any_of(records.begin(), records.end(), IsFailure)) {
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [](const Diagnostic& d) { return !IsFailure(d); }),
+                  records.end());
+  }
   std::string messages;
   std::vector<std::string> seen;
   for (const Diagnostic& d : records) {
@@ -115,6 +123,20 @@ DbError DiagnosticError(int32_t number, SQLSMALLINT handle_type, SQLHANDLE handl
   int native = records.empty() ? 0 : records.front().native;
   std::string state = records.empty() ? "" : records.front().sqlstate;
   return OdbcError(number, redactor.Apply(std::move(description)), native, std::move(state));
+}
+
+}  // namespace
+
+DbError DiagnosticError(int32_t number, SQLSMALLINT handle_type, SQLHANDLE handle,
+                        const Redactor& redactor, std::string_view context) {
+  return ErrorOf(number, Diagnostics(handle_type, handle), redactor, context);
+}
+
+std::optional<DbError> FailureInInfo(SQLSMALLINT handle_type, SQLHANDLE handle,
+                                     const Redactor& redactor) {
+  std::vector<Diagnostic> records = Diagnostics(handle_type, handle);
+  if (std::none_of(records.begin(), records.end(), IsFailure)) return std::nullopt;
+  return ErrorOf(kDbErrStatement, std::move(records), redactor, "");
 }
 
 }  // namespace mervox::db::odbc

@@ -3,6 +3,7 @@
 #include <sqlext.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <string_view>
 
 namespace mervox::db::odbc {
@@ -33,10 +34,13 @@ Statement::~Statement() {
 }
 
 void Statement::Fail() {
-  DbError error = DiagnosticError(kDbErrStatement, SQL_HANDLE_STMT, stmt_, redactor_);
+  Raise(DiagnosticError(kDbErrStatement, SQL_HANDLE_STMT, stmt_, redactor_));
+}
+
+void Statement::Raise(DbError error) {
   if (dialect_ != Dialect::kSqlite) throw error;
-  std::string words = EngineWords(error.description(), error.engine_code());
   // Busy past the timeout, said as clearly as the embedded engine says it.
+  std::string words = EngineWords(error.description(), error.engine_code());
   if ((error.engine_code() & 0xFF) == SQLITE_BUSY) {
     words =
         "The database is busy: another connection kept it locked for longer than the data "
@@ -46,10 +50,17 @@ void Statement::Fail() {
   throw OdbcError(kDbErrStatement, std::move(words), error.engine_code(), error.sqlstate());
 }
 
+void Statement::Check(SQLRETURN rc) {
+  if (rc == SQL_SUCCESS || rc == SQL_NO_DATA) return;
+  if (rc != SQL_SUCCESS_WITH_INFO) Fail();
+  if (std::optional<DbError> failed = FailureInInfo(SQL_HANDLE_STMT, stmt_, redactor_)) {
+    Raise(std::move(*failed));
+  }
+}
+
 void Statement::ExecDirect(const std::string& sql) {
-  SQLRETURN rc = SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
-                               static_cast<SQLINTEGER>(sql.size()));
-  if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) Fail();
+  Check(SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                      static_cast<SQLINTEGER>(sql.size())));
 }
 
 ResultRows Statement::ReadResult(bool keep) {
@@ -62,7 +73,7 @@ ResultRows Statement::ReadResult(bool keep) {
   for (;;) {
     SQLRETURN rc = SQLFetch(stmt_);
     if (rc == SQL_NO_DATA) break;
-    if (!SQL_SUCCEEDED(rc)) Fail();
+    Check(rc);
     std::vector<Variant> row;
     row.reserve(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -77,7 +88,7 @@ ResultRows Statement::ReadResult(bool keep) {
 bool Statement::NextResult() {
   SQLRETURN rc = SQLMoreResults(stmt_);
   if (rc == SQL_NO_DATA) return false;
-  if (!SQL_SUCCEEDED(rc)) Fail();
+  Check(rc);
   return true;
 }
 

@@ -1,6 +1,8 @@
 // One ODBC statement handle of a session: runs a text, walks its results and
-// reads their rows. Raises DbError (redacted) for anything the driver refuses.
-// Belongs to the session's thread; freed with the object.
+// reads their rows. Raises DbError (redacted) for anything the driver refuses,
+// also when a call succeeds "with information" that holds a failure (SQL
+// Server runs the rest of a batch after a refused statement and tells of it
+// so). Belongs to the session's thread; freed with the object.
 #pragma once
 
 #include <sql.h>
@@ -42,9 +44,15 @@ class Statement {
   // last one with columns.
   ResultRows ReadAllResults(bool first_only);
 
+  // Raises the DbError of the statement's diagnostics.
   [[noreturn]] void Fail();
 
  private:
+  // Raises error (on SQLite in the engine's words).
+  [[noreturn]] void Raise(DbError error);
+  // Raises for an error, or for information whose records hold a failure.
+  void Check(SQLRETURN rc);
+
   SQLHSTMT stmt_ = SQL_NULL_HSTMT;
   Dialect dialect_;
   const Redactor& redactor_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "db/sqlite/values.h"
 #include "mervox/text.h"
@@ -149,6 +150,16 @@ Variant AsStored(const std::string& text, SQLSMALLINT sql_type) {
   throw DiagnosticError(kDbErrStatement, SQL_HANDLE_STMT, stmt, redactor);
 }
 
+// Raises for a failed SQLGetData, or one whose information holds a failure
+// (a truncated piece, 01004, is none).
+void CheckData(SQLRETURN rc, SQLHSTMT stmt, const Redactor& redactor) {
+  if (!SQL_SUCCEEDED(rc)) Fail(stmt, redactor);
+  if (rc != SQL_SUCCESS_WITH_INFO) return;
+  if (std::optional<DbError> failed = FailureInInfo(SQL_HANDLE_STMT, stmt, redactor)) {
+    throw *failed;
+  }
+}
+
 }  // namespace
 
 std::vector<Column> DescribeColumns(SQLHSTMT stmt, const Redactor& redactor) {
@@ -241,7 +252,7 @@ Variant ReadValue(SQLHSTMT stmt, SQLUSMALLINT number, const Column& column, Dial
   if (dialect == Dialect::kTsql && column.declared == DeclaredType::kDouble) {
     double d = 0;
     SQLRETURN rc = SQLGetData(stmt, number, SQL_C_DOUBLE, &d, sizeof d, &indicator);
-    if (!SQL_SUCCEEDED(rc)) Fail(stmt, redactor);
+    CheckData(rc, stmt, redactor);
     return indicator == SQL_NULL_DATA ? Variant::Null() : Variant(d);
   }
   bool binary = IsBinarySqlType(column.sql_type);
@@ -252,7 +263,7 @@ Variant ReadValue(SQLHSTMT stmt, SQLUSMALLINT number, const Column& column, Dial
   for (;;) {
     SQLRETURN rc = SQLGetData(stmt, number, c_type, buf, sizeof buf, &indicator);
     if (rc == SQL_NO_DATA) break;  // the last piece came with the call before
-    if (!SQL_SUCCEEDED(rc)) Fail(stmt, redactor);
+    CheckData(rc, stmt, redactor);
     if (indicator == SQL_NULL_DATA) return Variant::Null();
     const SQLLEN room = static_cast<SQLLEN>(sizeof buf) - terminator;
     if (indicator == SQL_NO_TOTAL || indicator > room) {

@@ -1,0 +1,148 @@
+// The T-SQL branch of the ODBC backend against a SQL Server played by the
+// tests' own driver (support/script_server.h): errors that come back inside a
+// batch.
+// No real server runs here; scripts/check-sql-server.sh checks a site's own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "db/odbc/session_pool.h"
+#include "mervox/db/connection.h"
+#include "mervox/db/unit_of_work.h"
+#include "mervox/general.h"
+#include "mervox/page_context.h"
+#include "support/automation_error.h"
+#include "support/odbc_drivers.h"
+#include "support/script_server.h"
+
+namespace mervox::db {
+namespace {
+
+using testing::AutomationErrorNumber;
+using testing::ScriptServer;
+using Strings = std::vector<std::string>;
+
+class OdbcServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    odbc::CloseIdleSessions();
+    ResetPageContext();
+    CurrentPageContext().ConnectionString = server_.connection_string();
+  }
+  void TearDown() override {
+    ResetPageContext();
+    odbc::CloseIdleSessions();
+  }
+  static void Exec(const std::string& sql) { general::ExecuteSql(sql, ""); }
+  // The error that f raises: its description, "" when it raises none.
+  static DbError ErrorOf(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const DbError& e) {
+      return e;
+    }
+    return DbError(0, "");
+  }
+  // Waits until a line of the server's log holds text; false after ms.
+  bool AwaitLog(const std::string& text, int ms = 10000) const {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+         std::chrono::steady_clock::now() < end;) {
+      if (!server_.LogLines(text).empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  ScriptServer server_;
+};
+
+// Diagnostics of a batch that succeeded on the whole: a record of another class
+// than "01" is a statement of the batch that failed.
+TEST_F(OdbcServerTest, AFailedStatementInsideABatchIsAnError) {
+  struct Case {
+    const char* name;
+    const char* results;   // the batch's results, as the driver hands them over
+    const char* sqlstate;  // "" when the batch succeeds
+    int native;
+    const char* description;
+  } cases[] = {
+      {"RefusedInsertBeforeTheLastResult",
+       R"j([{"columns": [{"name": "town"}], "rows": [["Bath"]]},
+           {"rc": "info", "diag": [{"state": "23000", "native": 547, "message":
+            "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_owner\"."}]}])j",
+       "23000", 547,
+       "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_owner\"."},
+      {"TruncationThatTheServerTerminated",
+       R"j([{"rc": "info", "diag": [
+            {"state": "22001", "native": 8152, "message": "String or binary data would be truncated."},
+            {"state": "01000", "native": 3621, "message": "The statement has been terminated."}]},
+           {"columns": [{"name": "town"}], "rows": [["Bath"]]}])j",
+       "22001", 8152, "String or binary data would be truncated."},
+      {"RaiserrorOfSeverity16",
+       R"j([{"rc": "info", "diag": [{"state": "42000", "native": 50000, "message": "No such member."}],
+            "columns": [{"name": "town"}], "rows": [["Bath"]]}])j",
+       "42000", 50000, "No such member."},
+      {"ErrorReturnedFromTheNextResult",
+       R"j([{"columns": [{"name": "town"}], "rows": [["Bath"]]},
+           {"rc": "error", "diag": [{"state": "23000", "native": 2627, "message": "Violation of PRIMARY KEY constraint 'PK_location'."}]}])j",
+       "23000", 2627, "Violation of PRIMARY KEY constraint 'PK_location'."},
+      {"PrintAndContextMessagesOnly",
+       R"j([{"rc": "info", "diag": [{"state": "01000", "native": 0, "message": "checked"},
+            {"state": "01000", "native": 5701, "message": "Changed database context to 'sitedb'."}],
+            "columns": [{"name": "town"}], "rows": [["Bath"]]}])j",
+       "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptServer server;
+    server.Add(std::string(R"j({"match": "SELECT town", "results": )j") + c.results + "}");
+    Connection connection;
+    connection.Open(server.connection_string());
+    Recordset rows;
+    DbError error = ErrorOf([&] { rows = connection.Execute("SELECT town FROM location"); });
+    EXPECT_EQ(error.sqlstate(), c.sqlstate);
+    EXPECT_EQ(error.engine_code(), c.native);
+    EXPECT_EQ(error.description(), c.description);
+    if (*c.sqlstate) {
+      EXPECT_EQ(error.number(), kDbErrStatement);
+      EXPECT_EQ(error.backend(), "odbc");
+    } else {
+      EXPECT_EQ(rows.Field(0), Variant("Bath"));
+    }
+  }
+}
+
+// SET NOCOUNT ON / INSERT / SELECT SCOPE_IDENTITY(): the refused INSERT comes
+// back as information beside a Null identity. The helper answers False, and
+// the unit of work it runs in fails whole.
+TEST_F(OdbcServerTest, ARefusedInsertInTheIdentityBatchFailsTheUnit) {
+  server_.Add(
+      R"j({"match": "INSERT INTO location (town) VALUES ('Dup')", "effects": ["lock:location"],
+      "results": [{"rc": "info",
+        "diag": [{"state": "23000", "native": 2627, "message": "Violation of UNIQUE KEY constraint 'UQ_town'."},
+                 {"state": "01000", "native": 3621, "message": "The statement has been terminated."}],
+        "columns": [{"name": "IDENT", "type": "numeric"}], "rows": [[null]]}]})j");
+  server_.Add(R"j({"match": "INSERT INTO location", "effects": ["lock:location"],
+      "results": [{"columns": [{"name": "IDENT", "type": "numeric"}], "rows": [["41"]]}]})j");
+  EXPECT_EQ(general::ExecuteReturnIdentity("INSERT INTO location (town) VALUES ('Dup')", ""),
+            Variant(false));
+  {
+    UnitOfWork work;
+    EXPECT_EQ(general::ExecuteReturnIdentity("INSERT INTO location (town) VALUES ('A')", ""),
+              Variant(Decimal{"41"}));
+    EXPECT_EQ(general::ExecuteReturnIdentity("INSERT INTO location (town) VALUES ('Dup')", ""),
+              Variant(false));
+    EXPECT_TRUE(UnitOfWork::ActiveFailed());
+    EXPECT_FALSE(work.Commit());
+  }
+  for (const std::string& sql : server_.Committed()) {
+    EXPECT_EQ(sql.find("VALUES ('A')"), std::string::npos) << sql;
+  }
+  EXPECT_EQ(server_.RolledBack().size(), 2u);
+}
+
+}  // namespace
+}  // namespace mervox::db
