@@ -1,19 +1,24 @@
 // The sessions of the ODBC backend's T-SQL branch against a SQL Server played
-// by the tests' own driver (support/script_server.h): wide parameters and long
-// texts read in pieces. No real server runs here.
+// by the tests' own driver (support/script_server.h): wide parameters, long
+// texts read in pieces, and what a data source keeps out of the connection
+// string. No real server runs here.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "db/odbc/session_pool.h"
+#include "host/host_process.h"
 #include "mervox/db/connection.h"
 #include "mervox/page_context.h"
+#include "support/automation_error.h"
+#include "support/odbc_drivers.h"
 #include "support/script_server.h"
 
 namespace mervox::db {
 namespace {
 
+using testing::AutomationErrorNumber;
 using testing::ScriptServer;
 
 class OdbcServerSessionTest : public ::testing::Test {
@@ -65,6 +70,50 @@ TEST_F(OdbcServerSessionTest, LongTextsReadWholeWhenTheDriverFillsPiecesShort) {
   ASSERT_TRUE(read.IsString());
   EXPECT_EQ(read.AsString().size(), memo.size());
   EXPECT_EQ(read, Variant(memo));
+}
+
+// The user, password, server and database of a data source live in odbc.ini,
+// not in the connection string; an error that echoes them hides them too.
+TEST_F(OdbcServerSessionTest, WhatADataSourceNamesIsHiddenInEveryError) {
+  const std::string user = "dsn-login", password = "dsn-secret-pw",
+                    server_name = "sql07.corp.example", database = "members_live";
+  const std::string dsn =
+      testing::AddDataSource("mervox-script-secrets", testing::kScriptDriverName,
+                             {{"Script", server_.script_path()},
+                              {"Server", server_name},
+                              {"Database", database},
+                              {"UID", user},
+                              {"PWD", password}});
+  auto check = [&](const std::string& text) {
+    for (const std::string& secret : {user, password, server_name, database}) {
+      EXPECT_EQ(text.find(secret), std::string::npos) << text;
+    }
+  };
+  const std::string echo =
+      "user '{attr:UID}' (password '{attr:PWD}'), database '{attr:Database}' on '{attr:Server}'";
+  server_.Set(
+      "login_error",
+      R"({"state": "28000", "native": 18456, "message": "Login failed for )" + echo + R"(."})");
+  std::string description;
+  EXPECT_EQ(AutomationErrorNumber([&] { Connection().Open(dsn); }, &description), kDbErrOpen);
+  EXPECT_NE(description.find("Login failed for user '***'"), std::string::npos) << description;
+  check(description);
+  host_test::RunResult run =
+      host_test::RunMervox({"call", "--verbose", "general.GetSqlValue", "SELECT 1", dsn});
+  EXPECT_EQ(run.exit_code, 1);
+  check(run.out + run.err);
+
+  server_.Set("login_error", "null");
+  server_.Add(R"({"match": "SELECT secret", "results": [{"rc": "error", "diag": [{"state": "42000",
+      "native": 916, "message": "The server principal )" +
+              echo + R"( cannot read it."}]}]})");
+  Connection c;
+  c.Open(dsn);
+  description.clear();
+  EXPECT_EQ(AutomationErrorNumber([&] { c.Execute("SELECT secret FROM vault"); }, &description),
+            kDbErrStatement);
+  EXPECT_NE(description.find("database '***' on '***'"), std::string::npos) << description;
+  check(description);
 }
 
 }  // namespace

@@ -81,6 +81,11 @@ std::unique_ptr<OdbcSession> OdbcSession::Open(const std::string& connection_str
   if (!SQL_SUCCEEDED(rc))
     s->FailConnection(kDbErrOpen, "The ODBC connection could not be opened: ");
   s->connected_ = true;
+  // What the driver names of the data source (also what a DSN keeps in
+  // odbc.ini) is hidden in every error text too.
+  for (SQLUSMALLINT what : {SQL_SERVER_NAME, SQL_DATABASE_NAME, SQL_USER_NAME}) {
+    s->redactor_.Hide(Info(s->dbc_, what));
+  }
 
   std::string dbms = Info(s->dbc_, SQL_DBMS_NAME);
   std::string driver = Info(s->dbc_, SQL_DRIVER_NAME);

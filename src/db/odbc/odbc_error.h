@@ -19,18 +19,24 @@ namespace mervox::db::odbc {
 // Hides the values of a connection string in texts: those of the keys that
 // name a user, a password, a server or a database, and the whole string.
 // Matching ignores case; a value shorter than four characters is hidden only
-// where it stands apart from letters and digits. Immutable, thread-safe.
+// where it stands apart from letters and digits. Thread-safe once built.
 class Redactor {
  public:
   Redactor() = default;
   explicit Redactor(const std::string& connection_string);
 
+  // Hides value too (what a data source or the server tells of itself).
+  void Hide(std::string value);
   // text with every hidden value replaced by "***".
   std::string Apply(std::string text) const;
 
  private:
   std::vector<std::string> hidden_;  // longest first
 };
+
+// The values that the data source of a connection string ("DSN=name") keeps in
+// odbc.ini under the keys a Redactor hides; none without a data source.
+std::vector<std::string> DataSourceSecrets(const std::string& connection_string);
 
 // One diagnostic record of a handle.
 struct Diagnostic {
