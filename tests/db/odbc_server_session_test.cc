@@ -1,7 +1,8 @@
 // The sessions of the ODBC backend's T-SQL branch against a SQL Server played
-// by the tests' own driver (support/script_server.h): wide parameters, long
-// texts read in pieces, and what a data source keeps out of the connection
-// string. No real server runs here.
+// by the tests' own driver (support/script_server.h): text that the driver's
+// character set would corrupt, wide parameters, long texts read in pieces,
+// pooled sessions of a server that restarted, and what a data source keeps
+// out of the connection string. No real server runs here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "db/odbc/session_pool.h"
 #include "host/host_process.h"
 #include "mervox/db/connection.h"
+#include "mervox/db/unit_of_work.h"
+#include "mervox/general.h"
 #include "mervox/page_context.h"
 #include "support/automation_error.h"
 #include "support/odbc_drivers.h"
@@ -32,8 +35,37 @@ class OdbcServerSessionTest : public ::testing::Test {
     ResetPageContext();
     odbc::CloseIdleSessions();
   }
+  size_t Logins() const { return server_.LogLines(" connect").size(); }
+
   ScriptServer server_;
 };
+
+// A driver whose character set is not UTF-8 would store "é" as "Ã©" without a
+// word: the open is refused and says which setting to give.
+TEST_F(OdbcServerSessionTest, ADriverThatMangledTextIsRefusedAtTheOpen) {
+  server_.Set("client_charset", R"("ISO-8859-1")");
+  std::string description;
+  EXPECT_EQ(
+      AutomationErrorNumber([&] { Connection().Open(server_.connection_string()); }, &description),
+      kDbErrOpen);
+  EXPECT_NE(description.find("ClientCharset"), std::string::npos) << description;
+  EXPECT_EQ(description.find(testing::kScriptPassword), std::string::npos) << description;
+  server_.Set("client_charset", R"("UTF-8")");
+  EXPECT_NO_THROW(Connection().Open(server_.connection_string()));
+}
+
+// Of the T-SQL servers only SQL Server has what the classes and the units of
+// work use (SCOPE_IDENTITY, application locks, XACT_STATE).
+TEST_F(OdbcServerSessionTest, OtherTsqlServersAreRefusedAtTheOpen) {
+  server_.Set("dbms_name", R"("Adaptive Server Enterprise")");
+  std::string description;
+  EXPECT_EQ(
+      AutomationErrorNumber([&] { Connection().Open(server_.connection_string()); }, &description),
+      kDbErrOpen);
+  EXPECT_EQ(description,
+            "The ODBC data source is a \"Adaptive Server Enterprise\" database; the classes speak "
+            "the SQL of SQL Server, or of SQLite through its driver.");
+}
 
 // Text parameters go as wide characters, so that what the server's code page
 // lacks still reaches an nvarchar column; Null stays Null.
@@ -70,6 +102,53 @@ TEST_F(OdbcServerSessionTest, LongTextsReadWholeWhenTheDriverFillsPiecesShort) {
   ASSERT_TRUE(read.IsString());
   EXPECT_EQ(read.AsString().size(), memo.size());
   EXPECT_EQ(read, Variant(memo));
+}
+
+// After a restart every pooled session is dead, and knows it only when it is
+// used: it is opened again and the request runs once more, alone or as the
+// start of a unit.
+TEST_F(OdbcServerSessionTest, APooledSessionOfARestartedServerIsOpenedAgain) {
+  server_.Add(R"({"match": "SELECT town",
+      "results": [{"columns": [{"name": "town"}], "rows": [["Bath"]]}]})");
+  EXPECT_EQ(general::GetSqlValue("SELECT town FROM location", ""), Variant("Bath"));
+  server_.Restart();
+  EXPECT_EQ(general::GetSqlValue("SELECT town FROM location", ""), Variant("Bath"));
+  server_.Restart();
+  {
+    UnitOfWork work;
+    general::ExecuteSql("INSERT INTO location (town) VALUES ('A')", "");
+    EXPECT_TRUE(work.Commit());
+  }
+  EXPECT_EQ(Logins(), 3u);
+  EXPECT_EQ(server_.Committed(),
+            (std::vector<std::string>{"SELECT town FROM location", "SELECT town FROM location",
+                                      "INSERT INTO location (town) VALUES ('A')"}));
+}
+
+// A link lost once a session is in use is an error: a statement that may have
+// run is never sent twice, and a unit fails whole.
+TEST_F(OdbcServerSessionTest, ALinkLostInUseIsAnErrorAndNothingRunsTwice) {
+  server_.Add(R"j({"match": "INSERT INTO location (town) VALUES ('Lost')", "effects": ["die"]})j");
+  {
+    Connection c;
+    c.Open(server_.connection_string());
+    c.Execute("SELECT 1");
+    std::string description;
+    EXPECT_EQ(AutomationErrorNumber(
+                  [&] { c.Execute("INSERT INTO location (town) VALUES ('Lost')"); }, &description),
+              kDbErrStatement);
+    EXPECT_NE(description.find("Communication link failure"), std::string::npos) << description;
+  }
+  {
+    UnitOfWork work;
+    general::ExecuteSql("INSERT INTO location (town) VALUES ('Kept')", "");
+    EXPECT_NE(AutomationErrorNumber(
+                  [] { general::ExecuteSql("INSERT INTO location (town) VALUES ('Lost')", ""); }),
+              0);
+    EXPECT_FALSE(work.Commit());
+  }
+  EXPECT_EQ(server_.LogLines("exec: INSERT INTO location (town) VALUES ('Lost')").size(), 2u);
+  EXPECT_EQ(server_.Committed(), (std::vector<std::string>{"SELECT 1"}));
 }
 
 // The user, password, server and database of a data source live in odbc.ini,

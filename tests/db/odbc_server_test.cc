@@ -1,10 +1,11 @@
 // The T-SQL branch of the ODBC backend against a SQL Server played by the
 // tests' own driver (support/script_server.h): errors that come back inside a
-// batch.
+// batch, transactions that the server ends, lock waits, and concurrent units.
 // No real server runs here; scripts/check-sql-server.sh checks a site's own.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,138 @@ TEST_F(OdbcServerTest, ARefusedInsertInTheIdentityBatchFailsTheUnit) {
     EXPECT_EQ(sql.find("VALUES ('A')"), std::string::npos) << sql;
   }
   EXPECT_EQ(server_.RolledBack().size(), 2u);
+}
+
+// The server ends the unit's transaction (a deadlock victim, a trigger's
+// ROLLBACK, XACT_ABORT, a COMMIT in the page's SQL, or without a word): the
+// unit fails whole, and its later statements run in a transaction of their
+// own that is rolled back, never in a doomed one.
+TEST_F(OdbcServerTest, ATransactionTheServerEndedFailsTheUnit) {
+  struct Case {
+    const char* name;
+    const char* rule;  // for the statement "UPDATE location SET town = 'B'"
+    bool raises;       // the statement itself raises (the page traps it)
+  } cases[] = {
+      {"DeadlockVictim",
+       R"j("effects": ["rollback"], "results": [{"rc": "error", "diag": [{"state": "40001", "native": 1205,
+          "message": "Transaction (Process ID 51) was deadlocked on lock resources with another process and has been chosen as the deadlock victim. Rerun the transaction."}]}])j",
+       true},
+      {"TriggerRollback",
+       R"j("effects": ["rollback"], "results": [{"rc": "error", "diag": [{"state": "25000", "native": 3609,
+          "message": "The transaction ended in the trigger. The batch has been aborted."}]}])j",
+       true},
+      {"XactAbort",
+       R"j("effects": ["doom"], "results": [{"rc": "error", "diag": [{"state": "23000", "native": 2627,
+          "message": "Violation of PRIMARY KEY constraint 'PK_location'."}]}])j",
+       true},
+      {"CommitInThePagesSql", R"j("effects": ["commit"])j", false},
+      {"EndedWithoutAWord", R"j("effects": ["rollback"])j", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptServer server;
+    CurrentPageContext().ConnectionString = server.connection_string();
+    server.Add(R"j({"match": "INSERT INTO location", "effects": ["lock:location"]})j");
+    server.Add(std::string(R"j({"match": "UPDATE location SET town = 'B'", )j") + c.rule + "}");
+    const std::string update = std::string("UPDATE location SET town = 'B' WHERE town = 'A'") +
+                               (std::string(c.name) == "CommitInThePagesSql" ? "\r\nCOMMIT" : "");
+    bool committed = true;
+    std::string later_error;
+    {
+      UnitOfWork work;
+      Exec("INSERT INTO location (town) VALUES ('A')");
+      EXPECT_EQ(AutomationErrorNumber([&] { Exec(update); }) != 0, c.raises);
+      later_error = ErrorOf([] { Exec("INSERT INTO location (town) VALUES ('C')"); }).description();
+      AutomationErrorNumber([&] { committed = work.Commit(); });
+      committed = committed && work.committed();
+    }
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(later_error, "");
+    for (const std::string& sql : server.Committed()) {
+      EXPECT_EQ(sql.find("VALUES ('C')"), std::string::npos) << sql;
+    }
+    odbc::CloseIdleSessions();
+  }
+}
+
+// A writer blocked by another's open transaction fails after 5 seconds with
+// the embedded engine's words, as does a unit waiting for another unit.
+TEST_F(OdbcServerTest, ABlockedWriterFailsAsBusyAfterFiveSeconds) {
+  server_.Add(R"j({"match": "location", "effects": ["lock:location"]})j");
+  const std::string cs = server_.connection_string();
+  UnitOfWork holder;
+  Exec("INSERT INTO location (town) VALUES ('Held')");
+  auto blocked = [&](bool in_unit) {
+    return std::async(std::launch::async, [&cs, in_unit] {
+      ResetPageContext();
+      CurrentPageContext().ConnectionString = cs;
+      const auto start = std::chrono::steady_clock::now();
+      std::optional<UnitOfWork> work;
+      if (in_unit) work.emplace();
+      std::string description;
+      AutomationErrorNumber([] { general::ExecuteSql("UPDATE location SET town = 'X'", ""); },
+                            &description);
+      if (work) work->Commit();
+      const double waited =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      odbc::CloseIdleSessions();
+      return std::make_pair(description, waited);
+    });
+  };
+  auto statement = blocked(false), unit = blocked(true);
+  for (auto* f : {&statement, &unit}) {
+    auto [description, waited] = f->get();
+    EXPECT_EQ(description.rfind("The database is busy: another connection kept it locked for "
+                                "longer than 5 seconds (",
+                                0),
+              0u)
+        << description;
+    EXPECT_GE(waited, 4.5);
+    EXPECT_LT(waited, 12.0);
+  }
+  EXPECT_TRUE(holder.Commit());
+  EXPECT_EQ(server_.Committed(), (Strings{"INSERT INTO location (town) VALUES ('Held')"}));
+}
+
+// Two saves that lock two tables in opposite order: at READ COMMITTED the
+// second one's lock would close a cycle and the server would make one a
+// deadlock victim. Units are serialised by an application lock instead, so
+// the second waits at its start and both stand.
+TEST_F(OdbcServerTest, ConcurrentSavesAreSerialisedInsteadOfDeadlocking) {
+  server_.Add(R"j({"match": "UPDATE a", "effects": ["lock:a"]})j");
+  server_.Add(R"j({"match": "UPDATE b", "effects": ["lock:b"]})j");
+  const std::string cs = server_.connection_string();
+  std::promise<void> first_holds_a;
+  auto second = std::async(std::launch::async, [&] {
+    ResetPageContext();
+    CurrentPageContext().ConnectionString = cs;
+    first_holds_a.get_future().wait();
+    bool committed = false;
+    AutomationErrorNumber([&] {
+      UnitOfWork work;
+      general::ExecuteSql("UPDATE b SET n = 2", "");
+      general::ExecuteSql("UPDATE a SET n = 2", "");
+      committed = work.Commit();
+    });
+    odbc::CloseIdleSessions();
+    return committed;
+  });
+  bool committed = false;
+  std::string description;
+  AutomationErrorNumber(
+      [&] {
+        UnitOfWork work;
+        Exec("UPDATE a SET n = 1");
+        first_holds_a.set_value();
+        EXPECT_TRUE(AwaitLog("wait:"));  // the second save waits for the first
+        Exec("UPDATE b SET n = 1");
+        committed = work.Commit();
+      },
+      &description);
+  EXPECT_TRUE(committed) << description;
+  EXPECT_TRUE(second.get());
+  EXPECT_EQ(server_.Committed(), (Strings{"UPDATE a SET n = 1", "UPDATE b SET n = 1",
+                                          "UPDATE b SET n = 2", "UPDATE a SET n = 2"}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "db/sqlite/sqlite_backend.h"
+
 namespace mervox::db::odbc {
 namespace {
 
@@ -38,8 +40,24 @@ void Statement::Fail() {
 }
 
 void Statement::Raise(DbError error) {
-  if (dialect_ != Dialect::kSqlite) throw error;
-  // Busy past the timeout, said as clearly as the embedded engine says it.
+  // Busy past the timeout, said as the embedded engine says it.
+  if (dialect_ == Dialect::kTsql) {
+    if (error.engine_code() == kLockTimeoutError) {
+      throw OdbcError(kDbErrStatement,
+                      "The database is busy: another connection kept it locked for longer than " +
+                          std::to_string(sqlite::kBusyTimeoutMs / 1000) + " seconds (" +
+                          error.description() + ").",
+                      error.engine_code(), error.sqlstate());
+    }
+    if (error.sqlstate() == "HYT00") {
+      throw OdbcError(kDbErrStatement,
+                      "The database is busy: the server did not answer within the driver's "
+                      "query timeout (" +
+                          error.description() + ").",
+                      error.engine_code(), error.sqlstate());
+    }
+    throw error;
+  }
   std::string words = EngineWords(error.description(), error.engine_code());
   if ((error.engine_code() & 0xFF) == SQLITE_BUSY) {
     words =

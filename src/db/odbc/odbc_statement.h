@@ -15,6 +15,9 @@
 
 namespace mervox::db::odbc {
 
+// SQL Server's error for a lock wait past SET LOCK_TIMEOUT.
+constexpr int kLockTimeoutError = 1222;
+
 // The rows of one result.
 struct ResultRows {
   bool has_columns = false;
@@ -48,7 +51,7 @@ class Statement {
   [[noreturn]] void Fail();
 
  private:
-  // Raises error (on SQLite in the engine's words).
+  // Raises error, a lock or query timeout in the embedded engine's words.
   [[noreturn]] void Raise(DbError error);
   // Raises for an error, or for information whose records hold a failure.
   void Check(SQLRETURN rc);
