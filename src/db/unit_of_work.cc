@@ -137,8 +137,9 @@ std::unique_ptr<Backend> JoinUnitOfWork(const std::string& connection_string) {
     }
     unit->session = std::move(session);
     unit->database = DatabaseKey(connection_string);
-  } else if (unit->database != DatabaseKey(connection_string)) {
-    return nullptr;
+  } else if (unit->database != DatabaseKey(connection_string) &&
+             !ReachesSameDatabase(*unit->session, connection_string)) {
+    return nullptr;  // another database: a session of its own, outside the unit
   }
   return std::make_unique<JoinedSession>(unit);
 }

@@ -236,6 +236,31 @@ TEST_F(OdbcServerTest, ABlockedWriterFailsAsBusyAfterFiveSeconds) {
   EXPECT_EQ(server_.Committed(), (Strings{"INSERT INTO location (town) VALUES ('Held')"}));
 }
 
+// Another spelling of the unit's connection string, or a data source that
+// names the same server, database and login, joins the unit instead of
+// waiting for the unit's own locks.
+TEST_F(OdbcServerTest, AnotherSpellingOfTheSameDatabaseJoinsTheUnit) {
+  server_.Add(R"j({"match": "location", "effects": ["lock:location"]})j");
+  const std::string dsn = testing::AddDataSource("mervox-script-same", testing::kScriptDriverName,
+                                                 {{"Script", server_.script_path()},
+                                                  {"Server", testing::kScriptServerName},
+                                                  {"Database", testing::kScriptDatabase}});
+  {
+    UnitOfWork work;
+    Exec("INSERT INTO location (town) VALUES ('A')");
+    general::ExecuteSql("UPDATE location SET town = 'B' WHERE town = 'A'",
+                        server_.connection_string() + ";");
+    general::ExecuteSql("UPDATE location SET town = 'C' WHERE town = 'B'",
+                        dsn + ";UID=" + testing::kScriptUser + ";PWD=" + testing::kScriptPassword);
+    EXPECT_FALSE(UnitOfWork::ActiveFailed());
+    EXPECT_TRUE(work.Commit());
+  }
+  EXPECT_EQ(server_.Committed(), (Strings{"INSERT INTO location (town) VALUES ('A')",
+                                          "UPDATE location SET town = 'B' WHERE town = 'A'",
+                                          "UPDATE location SET town = 'C' WHERE town = 'B'"}));
+  EXPECT_TRUE(server_.LogLines("wait:").empty());
+}
+
 // Two saves that lock two tables in opposite order: at READ COMMITTED the
 // second one's lock would close a cycle and the server would make one a
 // deadlock victim. Units are serialised by an application lock instead, so

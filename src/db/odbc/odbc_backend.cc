@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <sqlext.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -133,6 +134,11 @@ void OdbcSession::SetUpSqlite(sqlite::SessionHooks* hooks) {
     }
   }
   hooks->ClearTaint();  // the driver's own setup, the same for every connection
+  struct stat st;
+  const char* file = sqlite3_db_filename(db, "main");
+  if (file && *file && stat(file, &st) == 0) {
+    identity_ = "sqlite-file:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  }
 }
 
 OdbcSession::~OdbcSession() {

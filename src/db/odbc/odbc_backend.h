@@ -55,6 +55,9 @@ class OdbcSession : public Backend {
   void RollbackWrite() noexcept override;
   bool InTransaction() const override;
   std::string Describe() const override;
+  // SQL Server: the server, database and login the server names for itself;
+  // SQLite: the file's device and inode. "" when unknown.
+  std::string ServerIdentity() const override { return identity_; }
 
   Dialect dialect() const { return dialect_; }
 
@@ -120,6 +123,7 @@ class OdbcSession : public Backend {
   bool unit_ended_ = false;                // T-SQL: the server ended the unit's transaction
   bool tainted_ = false;                   // a T-SQL batch changed session state
   bool idle_ = false;                      // pooled since its last request
+  std::string identity_;
   std::string description_;
 };
 

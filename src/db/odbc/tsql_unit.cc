@@ -9,6 +9,7 @@
 #include "db/odbc/odbc_backend.h"
 #include "db/odbc/odbc_statement.h"
 #include "db/sqlite/sqlite_backend.h"
+#include "mervox/text.h"
 
 namespace mervox::db::odbc {
 namespace {
@@ -19,7 +20,8 @@ const std::string kWaitSeconds = std::to_string(sqlite::kBusyTimeoutMs / 1000);
 // Once per new session: lock waits end as the embedded engine's busy wait
 // does; é must read back as it was sent, else the driver converts text with
 // another character set and would store it corrupted; and the server names
-// itself, its database and the login (errors hide these too).
+// itself, its database and the login (errors hide these too; a unit of work
+// joins another spelling of a string that reaches the same).
 const std::string kSessionSetup =
     "SET LOCK_TIMEOUT " + kWaitMs +
     "\r\n"
@@ -89,6 +91,7 @@ void OdbcSession::SetUpTsql() {
                                     "connection string; for FreeTDS also client charset = "
                                     "UTF-8 in freetds.conf)."));
   }
+  identity_ = "tsql:" + TextOf(row[1]) + "\n" + TextOf(row[2]) + "\n" + text::LCase(TextOf(row[3]));
 }
 
 void OdbcSession::RunTsql(const std::function<void()>& request, bool controls_transaction) {
