@@ -3,10 +3,12 @@
 #include <dlfcn.h>
 #include <sqlext.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "db/odbc/odbc_statement.h"
 #include "db/odbc/sql_text.h"
@@ -126,19 +128,47 @@ void OdbcSession::SetUpSqlite(sqlite::SessionHooks* hooks) {
   // WAL mode as on the embedded engine (it stays with the file; a database
   // that cannot switch keeps its mode). It is also the first read of the
   // file: one that is no database fails the open, as on the embedded engine.
-  if (hooks->ExecInternal("PRAGMA journal_mode=WAL") != SQLITE_OK) {
+  sqlite3_busy_handler(db, &OdbcSession::WaitWhileBusy, this);
+  if (OnEngine([&] { return hooks->ExecInternal("PRAGMA journal_mode=WAL"); }) != SQLITE_OK) {
     int code = sqlite3_extended_errcode(db);
     if ((code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT) {
       throw OdbcError(kDbErrOpen, redactor_.Apply(sqlite::ErrorText(code, sqlite3_errmsg(db), db)),
                       code);
     }
   }
+  // A commit is on the disk when it returns, as on the embedded engine,
+  // whatever the driver's SyncPragma says.
+  CheckEngine(OnEngine([&] { return hooks->ExecInternal("PRAGMA synchronous=FULL"); }));
   hooks->ClearTaint();  // the driver's own setup, the same for every connection
   struct stat st;
   const char* file = sqlite3_db_filename(db, "main");
   if (file && *file && stat(file, &st) == 0) {
     identity_ = "sqlite-file:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
   }
+}
+
+int OdbcSession::WaitWhileBusy(void* self, int attempts) {
+  auto* s = static_cast<OdbcSession*>(self);
+  // The driver waits for its own statements, as long as its Timeout says,
+  // and runs them again itself: a wait here too would double it.
+  if (!s->on_engine_) return 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (!s->busy_since_) s->busy_since_ = now;
+  if (now - *s->busy_since_ >= std::chrono::milliseconds(sqlite::kBusyTimeoutMs)) return 0;
+  // Short steps, varied a little per process, as the embedded engine waits.
+  static thread_local uint32_t jitter = static_cast<uint32_t>(getpid()) * 2654435761u;
+  jitter = jitter * 1664525u + 1013904223u;
+  const int step_us = std::min(100 << std::min(attempts, 5), 2000) + static_cast<int>(jitter % 250);
+  std::this_thread::sleep_for(std::chrono::microseconds(step_us));
+  return 1;
+}
+
+int OdbcSession::OnEngine(const std::function<int()>& statement) {
+  on_engine_ = true;
+  busy_since_.reset();
+  const int rc = statement();
+  on_engine_ = false;
+  return rc;
 }
 
 OdbcSession::~OdbcSession() {
@@ -193,7 +223,9 @@ void OdbcSession::BeginWrite() {
     // After the engine itself ended a transaction (a trigger's RAISE(ROLLBACK))
     // the driver still believes one is open and begins none: the unit's later
     // statements would each commit at once. Begin it on the engine directly.
-    if (sqlite3_get_autocommit(hooks_->db())) CheckEngine(hooks_->ExecInternal("BEGIN IMMEDIATE"));
+    if (sqlite3_get_autocommit(hooks_->db())) {
+      CheckEngine(OnEngine([this] { return hooks_->ExecInternal("BEGIN IMMEDIATE"); }));
+    }
   } catch (...) {
     RollbackWrite();
     throw;
@@ -214,7 +246,7 @@ void OdbcSession::CommitWrite() {
   }
   // A transaction the driver does not know of (begun above) ends here.
   if (!sqlite3_get_autocommit(hooks_->db())) {
-    const int rc = hooks_->ExecInternal("COMMIT");
+    const int rc = OnEngine([this] { return hooks_->ExecInternal("COMMIT"); });
     try {
       CheckEngine(rc);
     } catch (...) {
@@ -236,7 +268,9 @@ void OdbcSession::RollbackWrite() noexcept {
   }
   unit_ended_ = false;
   // A transaction the driver does not know of (a batch's own BEGIN).
-  if (hooks_ && !sqlite3_get_autocommit(hooks_->db())) hooks_->ExecInternal("ROLLBACK");
+  if (hooks_ && !sqlite3_get_autocommit(hooks_->db())) {
+    OnEngine([this] { return hooks_->ExecInternal("ROLLBACK"); });
+  }
 }
 
 bool OdbcSession::InTransaction() const {
@@ -293,7 +327,7 @@ Recordset OdbcSession::ExecuteSqlite(const std::string& sql, std::string* adapte
   const sqlite::AdaptedBatch& batch = cached->batch;
   *adapted = cached->joined;
   if (!batch.refused.empty()) throw OdbcError(kDbErrStatement, batch.refused);
-  if (batch.uses_catalogue) CheckEngine(hooks_->EnsureCatalogue());
+  if (batch.uses_catalogue) CheckEngine(OnEngine([this] { return hooks_->EnsureCatalogue(); }));
   Recordset first;
   bool have_first = false;
   for (const std::string& statement : batch.statements) {

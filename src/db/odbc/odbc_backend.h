@@ -10,7 +10,7 @@
 // - SQLite (through the SQLite ODBC driver, with our extension loaded, see
 //   db/sqlite/extension.h) gets what the embedded engine gets: the dialect,
 //   the functions of ours, procedures from table mervox_procedure, the same
-//   5 second busy timeout and WAL mode;
+//   5 second busy wait, durable commits (synchronous FULL) and WAL mode;
 // - any other DBMS is refused at the open.
 // A unit of work is autocommit off and SQLEndTran. Belongs to one thread.
 // Sessions are reused through the thread's pool (session_pool.h); a pooled
@@ -19,8 +19,10 @@
 
 #include <sql.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,12 @@ class OdbcSession : public Backend {
   void SetUpSqlite(sqlite::SessionHooks* hooks);
   [[noreturn]] void FailConnection(int32_t number, std::string_view context);
   void SetAutocommit(bool on);
+  // SQLite: the engine's busy handler. The driver's statements wait as the
+  // driver does (its Timeout, once); statements of ours on the engine itself
+  // (OnEngine) as the embedded engine does, up to kBusyTimeoutMs.
+  static int WaitWhileBusy(void* self, int attempts);
+  int OnEngine(const std::function<int()>& statement);
+
   // T-SQL (tsql_unit.cc). The check of text and the lock wait at the open.
   void SetUpTsql();
   // Runs a request on the server. In a unit, after a failure or a batch of
@@ -123,6 +131,8 @@ class OdbcSession : public Backend {
   bool unit_ended_ = false;                // T-SQL: the server ended the unit's transaction
   bool tainted_ = false;                   // a T-SQL batch changed session state
   bool idle_ = false;                      // pooled since its last request
+  bool on_engine_ = false;                 // SQLite: a statement of ours runs
+  std::optional<std::chrono::steady_clock::time_point> busy_since_;
   std::string identity_;
   std::string description_;
 };

@@ -95,7 +95,7 @@ ProcedureResult OdbcSession::CallSqliteProcedure(const std::string& name,
   const sqlite::AdaptedBatch& batch = cached->batch;
   *adapted = cached->joined;
   if (!batch.refused.empty()) throw OdbcError(kDbErrStatement, batch.refused);
-  if (batch.uses_catalogue) CheckEngine(hooks_->EnsureCatalogue());
+  if (batch.uses_catalogue) CheckEngine(OnEngine([this] { return hooks_->EnsureCatalogue(); }));
   // Runs one statement of the body with its parameters bound.
   auto run = [&](const std::string& statement) {
     return RunSqliteStatement(statement, names, params, /*used=*/true);
