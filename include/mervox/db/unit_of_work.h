@@ -33,8 +33,9 @@
 // destructor rolls back. A unit belongs to the thread that made it (like the
 // page context); connections of other threads never join it. A connection
 // string joins when it names the unit's database (for the embedded engine: the
-// same file, however the string is spelt); one naming another database opens
-// on its own, outside the unit.
+// same file, however the string is spelt; through ODBC: the same string, or
+// one whose session names the same SQL Server, database and login, or the same
+// SQLite file); one naming another database opens on its own, outside the unit.
 #pragma once
 
 #include <functional>
