@@ -14,19 +14,20 @@
 namespace mervox::db::odbc {
 namespace {
 
-const std::string kWaitMs = std::to_string(sqlite::kBusyTimeoutMs);
-const std::string kWaitSeconds = std::to_string(sqlite::kBusyTimeoutMs / 1000);
+std::string WaitMs() { return std::to_string(sqlite::kBusyTimeoutMs); }
+std::string WaitSeconds() { return std::to_string(sqlite::kBusyTimeoutMs / 1000); }
 
 // Once per new session: lock waits end as the embedded engine's busy wait
 // does; é must read back as it was sent, else the driver converts text with
 // another character set and would store it corrupted; and the server names
 // itself, its database and the login (errors hide these too; a unit of work
 // joins another spelling of a string that reaches the same).
-const std::string kSessionSetup =
-    "SET LOCK_TIMEOUT " + kWaitMs +
-    "\r\n"
-    "SELECT NCHAR(233) AS probe, CONVERT(nvarchar(128), SERVERPROPERTY('ServerName')) AS "
-    "server_name, DB_NAME() AS database_name, SUSER_SNAME() AS login_name";
+std::string SessionSetup() {
+  return "SET LOCK_TIMEOUT " + WaitMs() +
+         "\r\n"
+         "SELECT NCHAR(233) AS probe, CONVERT(nvarchar(128), SERVERPROPERTY('ServerName')) AS "
+         "server_name, DB_NAME() AS database_name, SUSER_SNAME() AS login_name";
+}
 
 // The start of a unit. With autocommit off the driver runs in implicit
 // transactions; BEGIN TRANSACTION then opens two levels and its COMMIT leaves
@@ -35,15 +36,16 @@ const std::string kSessionSetup =
 // database, each waiting for another as on the embedded engine, and no two
 // saves can deadlock; the server ends it with the transaction, so the lock
 // also tells later that the transaction is still the unit's own.
-const std::string kBeginUnit =
-    "BEGIN TRANSACTION\r\n"
-    "DECLARE @mervox_lock int\r\n"
-    "EXEC @mervox_lock = sp_getapplock @Resource = N'mervox unit of work', @LockMode = "
-    "N'Exclusive', @LockOwner = N'Transaction', @LockTimeout = " +
-    kWaitMs +
-    "\r\n"
-    "COMMIT TRANSACTION\r\n"
-    "SELECT @mervox_lock AS lock_status, @@TRANCOUNT AS tran_count";
+std::string BeginUnit() {
+  return "BEGIN TRANSACTION\r\n"
+         "DECLARE @mervox_lock int\r\n"
+         "EXEC @mervox_lock = sp_getapplock @Resource = N'mervox unit of work', @LockMode = "
+         "N'Exclusive', @LockOwner = N'Transaction', @LockTimeout = " +
+         WaitMs() +
+         "\r\n"
+         "COMMIT TRANSACTION\r\n"
+         "SELECT @mervox_lock AS lock_status, @@TRANCOUNT AS tran_count";
+}
 
 // Whether the transaction open now is the unit's: its lock held, one level,
 // committable.
@@ -75,7 +77,7 @@ std::vector<Variant> OneRow(Statement& st, const std::string& sql, size_t column
 
 void OdbcSession::SetUpTsql() {
   Statement st(dbc_, dialect_, redactor_);
-  std::vector<Variant> row = OneRow(st, kSessionSetup, 4);
+  std::vector<Variant> row = OneRow(st, SessionSetup(), 4);
   if (row.empty()) {
     throw OdbcError(kDbErrOpen, "The server gave no answer to the session's check of text.");
   }
@@ -131,12 +133,12 @@ void OdbcSession::BeginTsqlUnit() {
   SetAutocommit(false);
   try {
     Statement st(dbc_, dialect_, redactor_);
-    std::vector<Variant> row = OneRow(st, kBeginUnit, 2);
+    std::vector<Variant> row = OneRow(st, BeginUnit(), 2);
     const int64_t status = row.empty() ? -999 : NumberOf(row[0]);
     if (status == -1) {
       throw OdbcError(kDbErrStatement,
                       "The database is busy: another connection kept it locked for longer than " +
-                          kWaitSeconds + " seconds (another unit of work held its lock).");
+                          WaitSeconds() + " seconds (another unit of work held its lock).");
     }
     if (status < 0) {
       throw OdbcError(kDbErrStatement,
