@@ -236,6 +236,28 @@ TEST_F(OdbcServerTest, ABlockedWriterFailsAsBusyAfterFiveSeconds) {
   EXPECT_EQ(server_.Committed(), (Strings{"INSERT INTO location (town) VALUES ('Held')"}));
 }
 
+// A query timeout that the data source sets for the driver ends a wait as
+// busy too, in the same words.
+TEST_F(OdbcServerTest, TheDriversQueryTimeoutIsBusyToo) {
+  server_.Add(R"j({"match": "location", "effects": ["lock:location"]})j");
+  server_.Set("query_timeout_s", "1");
+  const std::string cs = server_.connection_string();
+  UnitOfWork holder;
+  Exec("INSERT INTO location (town) VALUES ('Held')");
+  std::string description =
+      std::async(std::launch::async, [&cs] {
+        std::string d;
+        AutomationErrorNumber([&] { general::ExecuteSql("UPDATE location SET town = 'X'", cs); },
+                              &d);
+        odbc::CloseIdleSessions();
+        return d;
+      }).get();
+  EXPECT_EQ(description,
+            "The database is busy: the server did not answer within the driver's query timeout "
+            "(Query timeout expired).");
+  EXPECT_TRUE(holder.Commit());
+}
+
 // Another spelling of the unit's connection string, or a data source that
 // names the same server, database and login, joins the unit instead of
 // waiting for the unit's own locks.

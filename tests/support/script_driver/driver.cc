@@ -53,10 +53,13 @@ struct BoundParam {
 };
 
 struct Stmt : Handle {
-  explicit Stmt(Dbc* d) : Handle{SQL_HANDLE_STMT, {}}, dbc(d) {}
+  explicit Stmt(Dbc* d)
+      : Handle{SQL_HANDLE_STMT, {}},
+        dbc(d),
+        query_timeout(static_cast<SQLULEN>(d->settings.query_timeout_s)) {}
   Dbc* dbc;
   std::map<SQLUSMALLINT, BoundParam> params;
-  SQLULEN query_timeout = 0;
+  SQLULEN query_timeout;
   sd::Batch batch;
   size_t current = 0;
   bool executed = false;

@@ -286,6 +286,7 @@ DriverSettings Settings(const std::string& script_path) {
   out.dbms_ver = script.value("dbms_ver", out.dbms_ver);
   out.latin1 = script.value("client_charset", "") == "ISO-8859-1";
   out.short_pieces = script.value("short_pieces", false);
+  out.query_timeout_s = script.value("query_timeout_s", 0);
   return out;
 }
 

@@ -11,6 +11,7 @@
 //    "generation": 1, "log": "/path/driver.log", "wait_cap_ms": 15000,
 //    "client_charset": "ISO-8859-1",   // text in and out as Latin-1 bytes
 //    "short_pieces": true,             // SQLGetData fills at most half a buffer
+//    "query_timeout_s": 1,             // the driver's own query timeout
 //    "login_error": {"state": "28000", "native": 18456, "message": "..."},
 //    "rules": [{"match": "INSERT INTO t", "times": 1, "no_tran": false,
 //               "effects": ["lock:t", "applock", "commit", "rollback", "doom", "die"],
@@ -87,6 +88,7 @@ struct DriverSettings {
   std::string dbms_ver = "16.00.1000";
   bool latin1 = false;
   bool short_pieces = false;
+  int query_timeout_s = 0;  // of every statement, as a data source may set it
 };
 
 DriverSettings Settings(const std::string& script);
