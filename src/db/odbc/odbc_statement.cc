@@ -3,7 +3,10 @@
 #include <sqlext.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <string_view>
+
+#include "db/sqlite/sqlite_backend.h"
 
 namespace mervox::db::odbc {
 namespace {
@@ -33,10 +36,29 @@ Statement::~Statement() {
 }
 
 void Statement::Fail() {
-  DbError error = DiagnosticError(kDbErrStatement, SQL_HANDLE_STMT, stmt_, redactor_);
-  if (dialect_ != Dialect::kSqlite) throw error;
+  Raise(DiagnosticError(kDbErrStatement, SQL_HANDLE_STMT, stmt_, redactor_));
+}
+
+void Statement::Raise(DbError error) {
+  // Busy past the timeout, said as the embedded engine says it.
+  if (dialect_ == Dialect::kTsql) {
+    if (error.engine_code() == kLockTimeoutError) {
+      throw OdbcError(kDbErrStatement,
+                      "The database is busy: another connection kept it locked for longer than " +
+                          std::to_string(sqlite::kBusyTimeoutMs / 1000) + " seconds (" +
+                          error.description() + ").",
+                      error.engine_code(), error.sqlstate());
+    }
+    if (error.sqlstate() == "HYT00") {
+      throw OdbcError(kDbErrStatement,
+                      "The database is busy: the server did not answer within the driver's "
+                      "query timeout (" +
+                          error.description() + ").",
+                      error.engine_code(), error.sqlstate());
+    }
+    throw error;
+  }
   std::string words = EngineWords(error.description(), error.engine_code());
-  // Busy past the timeout, said as clearly as the embedded engine says it.
   if ((error.engine_code() & 0xFF) == SQLITE_BUSY) {
     words =
         "The database is busy: another connection kept it locked for longer than the data "
@@ -46,10 +68,17 @@ void Statement::Fail() {
   throw OdbcError(kDbErrStatement, std::move(words), error.engine_code(), error.sqlstate());
 }
 
+void Statement::Check(SQLRETURN rc) {
+  if (rc == SQL_SUCCESS || rc == SQL_NO_DATA) return;
+  if (rc != SQL_SUCCESS_WITH_INFO) Fail();
+  if (std::optional<DbError> failed = FailureInInfo(SQL_HANDLE_STMT, stmt_, redactor_)) {
+    Raise(std::move(*failed));
+  }
+}
+
 void Statement::ExecDirect(const std::string& sql) {
-  SQLRETURN rc = SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
-                               static_cast<SQLINTEGER>(sql.size()));
-  if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) Fail();
+  Check(SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                      static_cast<SQLINTEGER>(sql.size())));
 }
 
 ResultRows Statement::ReadResult(bool keep) {
@@ -62,7 +91,7 @@ ResultRows Statement::ReadResult(bool keep) {
   for (;;) {
     SQLRETURN rc = SQLFetch(stmt_);
     if (rc == SQL_NO_DATA) break;
-    if (!SQL_SUCCEEDED(rc)) Fail();
+    Check(rc);
     std::vector<Variant> row;
     row.reserve(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -77,7 +106,7 @@ ResultRows Statement::ReadResult(bool keep) {
 bool Statement::NextResult() {
   SQLRETURN rc = SQLMoreResults(stmt_);
   if (rc == SQL_NO_DATA) return false;
-  if (!SQL_SUCCEEDED(rc)) Fail();
+  Check(rc);
   return true;
 }
 

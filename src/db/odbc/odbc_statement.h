@@ -1,6 +1,8 @@
 // One ODBC statement handle of a session: runs a text, walks its results and
-// reads their rows. Raises DbError (redacted) for anything the driver refuses.
-// Belongs to the session's thread; freed with the object.
+// reads their rows. Raises DbError (redacted) for anything the driver refuses,
+// also when a call succeeds "with information" that holds a failure (SQL
+// Server runs the rest of a batch after a refused statement and tells of it
+// so). Belongs to the session's thread; freed with the object.
 #pragma once
 
 #include <sql.h>
@@ -12,6 +14,9 @@
 #include "db/odbc/odbc_values.h"
 
 namespace mervox::db::odbc {
+
+// SQL Server's error for a lock wait past SET LOCK_TIMEOUT.
+constexpr int kLockTimeoutError = 1222;
 
 // The rows of one result.
 struct ResultRows {
@@ -42,9 +47,15 @@ class Statement {
   // last one with columns.
   ResultRows ReadAllResults(bool first_only);
 
+  // Raises the DbError of the statement's diagnostics.
   [[noreturn]] void Fail();
 
  private:
+  // Raises error, a lock or query timeout in the embedded engine's words.
+  [[noreturn]] void Raise(DbError error);
+  // Raises for an error, or for information whose records hold a failure.
+  void Check(SQLRETURN rc);
+
   SQLHSTMT stmt_ = SQL_NULL_HSTMT;
   Dialect dialect_;
   const Redactor& redactor_;
