@@ -1,5 +1,5 @@
 // The registry stand-in over the library's own classes and the registry file.
-#include "platform/class_registry.h"
+#include "utilities/class_registry.h"
 
 #include <cstdio>
 
