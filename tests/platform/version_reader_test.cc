@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/host_process.h"
-#include "platform/class_registry.h"
+#include "platform/loaded_library.h"
 #include "support/binary_fixtures.h"
 
 namespace mervox::platform {

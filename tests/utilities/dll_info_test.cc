@@ -14,10 +14,10 @@
 #include "host/host_process.h"
 #include "mervox/automation/registry.h"
 #include "mervox/env.h"
-#include "platform/class_registry.h"
 #include "support/binary_fixtures.h"
 #include "support/child_run.h"
 #include "support/settings_scope.h"
+#include "utilities/class_registry.h"
 
 namespace mervox {
 namespace {

@@ -1,12 +1,7 @@
 // The registry stand-in over the library's own classes and the registry file.
-#include "platform/class_registry.h"
-
-#include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
+#include "utilities/class_registry.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "digests/digest_core.h"
 #include "mervox/automation/registry.h"
@@ -14,6 +9,7 @@
 #include "mervox/library_settings.h"
 #include "mervox/text.h"
 #include "platform/files.h"
+#include "platform/loaded_library.h"
 
 namespace mervox::platform {
 namespace {
@@ -88,15 +84,6 @@ std::optional<std::string> ClassesRoot::Value(std::string_view path, std::string
     if (std::optional<std::string> own = OwnValue(path)) return own;
   }
   return file_.Get(path, name.empty() ? "@" : name);
-}
-
-std::string LoadedLibraryPath() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&LoadedLibraryPath), &info) == 0 || !info.dli_fname) {
-    return "";
-  }
-  std::unique_ptr<char, decltype(&free)> real(realpath(info.dli_fname, nullptr), &free);
-  return real ? std::string(real.get()) : std::string(info.dli_fname);
 }
 
 std::string OwnClassId(std::string_view class_name) {

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "mervox/text.h"
-#include "platform/class_registry.h"
 #include "platform/version_reader.h"
+#include "utilities/class_registry.h"
 
 namespace mervox {
 namespace {

@@ -39,10 +39,6 @@ class ClassesRoot {
   IniDocument file_;
 };
 
-// The path of the file that holds the library's code (the shared library when
-// it is one), found at run time; "" when the system cannot tell.
-std::string LoadedLibraryPath();
-
 // The class identifier the library gives its class class_name: a name-based
 // UUID in braces and upper case, the same on every machine and run.
 std::string OwnClassId(std::string_view class_name);
