@@ -14,10 +14,12 @@
 #include "mervox/db/connection.h"
 #include "mervox/db/unit_of_work.h"
 #include "mervox/general.h"
+#include "mervox/library_settings.h"
 #include "mervox/page_context.h"
 #include "support/automation_error.h"
 #include "support/odbc_drivers.h"
 #include "support/script_server.h"
+#include "support/settings_scope.h"
 
 namespace mervox::db {
 namespace {
@@ -197,9 +199,13 @@ TEST_F(OdbcServerTest, ATransactionTheServerEndedFailsTheUnit) {
   }
 }
 
-// A writer blocked by another's open transaction fails after 5 seconds with
-// the embedded engine's words, as does a unit waiting for another unit.
-TEST_F(OdbcServerTest, ABlockedWriterFailsAsBusyAfterFiveSeconds) {
+// A writer blocked by another's open transaction fails after the busy timeout
+// (the setting, shortened here) with the embedded engine's words, as does a
+// unit waiting for another unit.
+TEST_F(OdbcServerTest, ABlockedWriterFailsAsBusyAfterTheBusyTimeout) {
+  LibrarySettings settings;
+  settings.busy_timeout_ms = 500;
+  testing::SettingsScope scope(settings);
   server_.Add(R"j({"match": "location", "effects": ["lock:location"]})j");
   const std::string cs = server_.connection_string();
   UnitOfWork holder;
@@ -225,12 +231,12 @@ TEST_F(OdbcServerTest, ABlockedWriterFailsAsBusyAfterFiveSeconds) {
   for (auto* f : {&statement, &unit}) {
     auto [description, waited] = f->get();
     EXPECT_EQ(description.rfind("The database is busy: another connection kept it locked for "
-                                "longer than 5 seconds (",
+                                "longer than 500 milliseconds (",
                                 0),
               0u)
         << description;
-    EXPECT_GE(waited, 4.5);
-    EXPECT_LT(waited, 12.0);
+    EXPECT_GE(waited, 0.45);
+    EXPECT_LT(waited, 4.5);
   }
   EXPECT_TRUE(holder.Commit());
   EXPECT_EQ(server_.Committed(), (Strings{"INSERT INTO location (town) VALUES ('Held')"}));

@@ -139,12 +139,12 @@ TEST_F(OdbcSqliteTest, EveryCommitReachesTheDisk) {
 }
 
 // A writer blocked by another waits once as long as the data source's Timeout
-// says (5000 in the README's string): the driver runs a statement again after
-// SQLITE_BUSY until its Timeout has passed, so a wait of the busy handler
-// before that doubled it. A unit's start alike.
+// says (5000 in the README's string, 2000 here): the driver runs a statement
+// again after SQLITE_BUSY until its Timeout has passed, so a wait of the busy
+// handler before that doubled it. A unit's start alike.
 TEST_F(OdbcSqliteTest, ABusyDatabaseIsWaitedForOnce) {
   testing::TestDatabase db(/*with_demo_data=*/false, BackendKind::kSqlite);
-  const std::string cs = testing::SqliteOdbcConnectionString(db.path());
+  const std::string cs = testing::SqliteOdbcConnectionString(db.path(), 2000);
   Connection blocker;
   blocker.Open(db.connection_string());
   blocker.Execute("BEGIN IMMEDIATE");
@@ -171,8 +171,8 @@ TEST_F(OdbcSqliteTest, ABusyDatabaseIsWaitedForOnce) {
     EXPECT_EQ(description,
               "The database is busy: another connection kept it locked for longer than the data "
               "source's Timeout (database is locked).");
-    EXPECT_GE(waited, 4.5);
-    EXPECT_LT(waited, 9.5);  // twice the wait took 10 seconds and more
+    EXPECT_GE(waited, 1.9);
+    EXPECT_LT(waited, 3.8);  // twice the wait took 4 seconds and more
   }
   blocker.Execute("ROLLBACK");
 }

@@ -67,13 +67,14 @@ void UseTestOdbcDrivers() {
   EnsureWritten(c);
 }
 
-std::string SqliteOdbcConnectionString(const std::string& path) {
+std::string SqliteOdbcConnectionString(const std::string& path, int timeout_ms) {
   UseTestOdbcDrivers();
   // The SQLite driver takes values as they stand (no braces): the test's
   // folders hold no ';'. Locks are waited for as long as on the embedded engine,
   // and a missing file is an error as there, never a new empty database.
   return std::string("Driver={") + kSqliteDriverName + "};Database=" + path +
-         ";LoadExt=" + MERVOX_SQLITE_EXTENSION + ";Timeout=5000;NoCreat=1";
+         ";LoadExt=" + MERVOX_SQLITE_EXTENSION + ";Timeout=" + std::to_string(timeout_ms) +
+         ";NoCreat=1";
 }
 
 std::string AddDataSource(const std::string& name, const std::string& driver,

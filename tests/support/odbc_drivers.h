@@ -25,8 +25,9 @@ inline constexpr char kScriptDriverName[] = "Mervox Test Script";
 void UseTestOdbcDrivers();
 
 // The connection string of the SQLite file at path through the SQLite ODBC
-// driver, with our extension loaded.
-std::string SqliteOdbcConnectionString(const std::string& path);
+// driver, with our extension loaded, waiting timeout_ms for a lock (the
+// README's 5000 unless a busy test shortens it).
+std::string SqliteOdbcConnectionString(const std::string& path, int timeout_ms = 5000);
 
 // Adds (or replaces) system data source name for the SQLite file at path,
 // with our extension; returns "DSN=name".

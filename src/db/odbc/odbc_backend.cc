@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "db/busy_timeout.h"
 #include "db/odbc/odbc_statement.h"
 #include "db/odbc/sql_text.h"
 #include "db/sqlite/dialect.h"
@@ -153,8 +154,11 @@ int OdbcSession::WaitWhileBusy(void* self, int attempts) {
   // and runs them again itself: a wait here too would double it.
   if (!s->on_engine_) return 0;
   const auto now = std::chrono::steady_clock::now();
-  if (!s->busy_since_) s->busy_since_ = now;
-  if (now - *s->busy_since_ >= std::chrono::milliseconds(sqlite::kBusyTimeoutMs)) return 0;
+  if (!s->busy_since_) {
+    s->busy_since_ = now;
+    s->busy_limit_ = std::chrono::milliseconds(BusyTimeoutMs());
+  }
+  if (now - *s->busy_since_ >= s->busy_limit_) return 0;
   // Short steps, varied a little per process, as the embedded engine waits.
   static thread_local uint32_t jitter = static_cast<uint32_t>(getpid()) * 2654435761u;
   jitter = jitter * 1664525u + 1013904223u;

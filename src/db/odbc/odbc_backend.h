@@ -83,7 +83,7 @@ class OdbcSession : public Backend {
   void SetAutocommit(bool on);
   // SQLite: the engine's busy handler. The driver's statements wait as the
   // driver does (its Timeout, once); statements of ours on the engine itself
-  // (OnEngine) as the embedded engine does, up to kBusyTimeoutMs.
+  // (OnEngine) as the embedded engine does, up to BusyTimeoutMs().
   static int WaitWhileBusy(void* self, int attempts);
   int OnEngine(const std::function<int()>& statement);
 
@@ -133,6 +133,7 @@ class OdbcSession : public Backend {
   bool idle_ = false;                      // pooled since its last request
   bool on_engine_ = false;                 // SQLite: a statement of ours runs
   std::optional<std::chrono::steady_clock::time_point> busy_since_;
+  std::chrono::milliseconds busy_limit_{0};
   std::string identity_;
   std::string description_;
 };

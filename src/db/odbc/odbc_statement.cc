@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "db/busy_timeout.h"
 #include "db/sqlite/sqlite_backend.h"
 
 namespace mervox::db::odbc {
@@ -45,8 +46,7 @@ void Statement::Raise(DbError error) {
     if (error.engine_code() == kLockTimeoutError) {
       throw OdbcError(kDbErrStatement,
                       "The database is busy: another connection kept it locked for longer than " +
-                          std::to_string(sqlite::kBusyTimeoutMs / 1000) + " seconds (" +
-                          error.description() + ").",
+                          BusyTimeoutText(BusyTimeoutMs()) + " (" + error.description() + ").",
                       error.engine_code(), error.sqlstate());
     }
     if (error.sqlstate() == "HYT00") {

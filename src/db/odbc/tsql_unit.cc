@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "db/busy_timeout.h"
 #include "db/odbc/odbc_backend.h"
 #include "db/odbc/odbc_statement.h"
 #include "db/sqlite/sqlite_backend.h"
@@ -14,8 +15,7 @@
 namespace mervox::db::odbc {
 namespace {
 
-std::string WaitMs() { return std::to_string(sqlite::kBusyTimeoutMs); }
-std::string WaitSeconds() { return std::to_string(sqlite::kBusyTimeoutMs / 1000); }
+std::string WaitMs() { return std::to_string(BusyTimeoutMs()); }
 
 // Once per new session: lock waits end as the embedded engine's busy wait
 // does; é must read back as it was sent, else the driver converts text with
@@ -138,7 +138,8 @@ void OdbcSession::BeginTsqlUnit() {
     if (status == -1) {
       throw OdbcError(kDbErrStatement,
                       "The database is busy: another connection kept it locked for longer than " +
-                          WaitSeconds() + " seconds (another unit of work held its lock).");
+                          BusyTimeoutText(BusyTimeoutMs()) +
+                          " (another unit of work held its lock).");
     }
     if (status < 0) {
       throw OdbcError(kDbErrStatement,
