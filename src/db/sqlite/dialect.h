@@ -8,7 +8,9 @@
 //   character type, or another concatenation) becomes '||';
 // - the date part of DATEDIFF(d, a, b) and the type of convert(varchar, x, 106)
 //   become text arguments of the functions of ours;
-// - information_schema.columns names the engine's catalogue view.
+// - information_schema.columns names the engine's catalogue view;
+// - SELECT TOP n (or TOP (n)) becomes LIMIT n at the end of that SELECT's query
+//   (not with PERCENT, WITH TIES or a UNION after it).
 // An IN list without values, which SQL Server rejects and the engine would
 // read as false, is reported in `refused`.
 // Pure functions, thread-safe.
