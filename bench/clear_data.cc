@@ -125,7 +125,7 @@ void BM_ClearData(benchmark::State& state) {
   CurrentEnv().SetClock(std::make_shared<FixedClock>(MakeDate(2024, 3, 5, 10, 30)));
   const std::string source = Template(state.range(0));
   const bool slices = state.range(1) == 1;
-  double hold_max = 0, wait_max = 0, hold_sum = 0, delete_sum = 0, slice_count = 0;
+  double hold_max = 0, wait_max = 0, hold_sum = 0, delete_sum = 0, slice_count = 0, wal_mb = 0;
   int commits = 0, failures = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -171,6 +171,9 @@ void BM_ClearData(benchmark::State& state) {
       failures += writer->failures();
     }
     state.PauseTiming();
+    std::error_code no_wal;
+    const auto wal = std::filesystem::file_size(path + "-wal", no_wal);
+    if (!no_wal) wal_mb = std::max(wal_mb, static_cast<double>(wal) / (1 << 20));
     if (CLng(general::GetSqlValue(
             "SELECT count(*) FROM FormValidator WHERE InsertedDateTime < '2024-03-02'", "")) != 0) {
       state.SkipWithError("expired rows were left");
@@ -184,9 +187,10 @@ void BM_ClearData(benchmark::State& state) {
   state.counters["wait_max_s"] = wait_max;
   state.counters["commits"] = commits;
   state.counters["busy_failures"] = failures;
+  state.counters["wal_mb"] = wal_mb;
 }
 BENCHMARK(BM_ClearData)
-    ->ArgsProduct({{2000000, 10000000}, {0, 1}, {1, 0}})
+    ->ArgsProduct({{500000, 2000000, 10000000}, {0, 1}, {1, 0}})
     ->ArgNames({"rows", "slices", "writer"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)

@@ -101,11 +101,11 @@ int32_t NextRows(const ClearDataSlicing& slicing, int32_t rows, const SliceTimes
 void ClearExpiredRegistrations(const ClearDataSlicing& slicing) {
   int32_t rows = std::clamp(slicing.first_rows, slicing.min_rows, slicing.max_rows);
   std::optional<std::string> after;
-  std::optional<steady_clock::time_point> last_commit;
+  bool first = true;
   while (std::optional<Range> range = NextRange(after, rows)) {
-    if (last_commit) std::this_thread::sleep_until(*last_commit + slicing.gap);
+    if (!first) std::this_thread::sleep_for(slicing.gap);
+    first = false;
     const SliceTimes times = DeleteSlice(*range);
-    last_commit = steady_clock::now();
     if (slicing.after_slice) slicing.after_slice(times);
     if (!range->upto) break;  // the range ran to the last GUID
     after = range->upto;

@@ -28,9 +28,11 @@ struct ClearDataSlicing {
   int32_t min_rows = 256;
   int32_t max_rows = 65536;
   std::chrono::milliseconds target_hold{200};
-  // The least time between one slice's commit and the next one's begin, so that
-  // a writer waiting for the lock gets it in between.
-  std::chrono::milliseconds gap{3};
+  // A pause before each slice after the first, once its range is read: a
+  // writer waiting for the lock gets it in between, and on the embedded engine
+  // the writers' checkpoints can catch up with the log while no slice reads or
+  // writes (without it, a busy site's log would grow by every slice's pages).
+  std::chrono::milliseconds gap{10};
   // Called after each slice has committed, with how long its deletes and its
   // commit took.
   std::function<void(const SliceTimes& times)> after_slice;
