@@ -30,9 +30,11 @@ struct ClearDataSlicing {
   std::chrono::milliseconds target_hold{200};
   // A pause before each slice after the first, once its range is read: a
   // writer waiting for the lock gets it in between, and on the embedded engine
-  // the writers' checkpoints can catch up with the log while no slice reads or
-  // writes (without it, a busy site's log would grow by every slice's pages).
-  std::chrono::milliseconds gap{10};
+  // busy writers' checkpoints catch up with the log and rewind it while no
+  // slice reads or writes. Without it the log of a site that commits without
+  // pause grows by nearly every slice's pages (6 GB for 10 million field rows
+  // with 10 ms; 226 MB for 500,000 rows with 10 ms, 31 MB with 100 ms).
+  std::chrono::milliseconds gap{100};
   // Called after each slice has committed, with how long its deletes and its
   // commit took.
   std::function<void(const SliceTimes& times)> after_slice;
