@@ -10,11 +10,14 @@
 # BUILD_DIR holds the built `mervox`; each process runs ROUNDS rounds of
 # LoadReport + SaveReport on report 1 (default 12 processes x 300 rounds).
 set -euo pipefail
-mervox="$(cd "${1:-build}" && pwd)/mervox"
+build="$(cd "${1:-build}" && pwd)"
+mervox="$build/mervox"
 processes=${2:-12}
 rounds=${3:-300}
 [[ -x $mervox ]] || { echo "report-save-race: no mervox in ${1:-build}" >&2; exit 2; }
 command -v sqlite3 >/dev/null || { echo "report-save-race: sqlite3 is needed" >&2; exit 2; }
+# The stock shell with the library's functions and collation (the extension beside it).
+sql() { sqlite3 -cmd ".load $build/mervox_sqlite" "$@"; }
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -41,12 +44,12 @@ wait
 end=$(date +%s.%N)
 
 failed=$(cat "$scratch"/answers*.jsonl | grep -c '"ok":false' || true)
-orphans=$(sqlite3 "$db" "SELECT count(*) FROM report_parameter p WHERE NOT EXISTS
+orphans=$(sql "$db" "SELECT count(*) FROM report_parameter p WHERE NOT EXISTS
   (SELECT 1 FROM report_page_parameter x WHERE x.report_parameter_ref = p.report_parameter_ref)")
-dangling=$(sqlite3 "$db" "SELECT count(*) FROM report_page_parameter x WHERE NOT EXISTS
+dangling=$(sql "$db" "SELECT count(*) FROM report_page_parameter x WHERE NOT EXISTS
   (SELECT 1 FROM report_parameter p WHERE p.report_parameter_ref = x.report_parameter_ref)")
-rows=$(sqlite3 "$db" "SELECT count(*) FROM report_parameter")
-integrity=$(sqlite3 "$db" "PRAGMA integrity_check" 2>&1 | head -3 | tr '\n' ' ')
+rows=$(sql "$db" "SELECT count(*) FROM report_parameter")
+integrity=$(sql "$db" "PRAGMA integrity_check" 2>&1 | head -3 | tr '\n' ' ')
 printf 'processes %d x rounds %d: %d failed answers, %d orphans, %d dangling, %d report_parameter rows, integrity %s, %.1f s\n' \
   "$processes" "$rounds" "$failed" "$orphans" "$dangling" "$rows" "$integrity" \
   "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')"
