@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mervox/object.h"
@@ -119,16 +120,18 @@ class AppDictionary : public Object {
   virtual Variant Item(const std::string& key) const = 0;
 };
 
-// The in-memory application dictionary that the host and tests fill.
+// The in-memory application dictionary that the host and tests fill. Keys are
+// case-sensitive; lookups and Set take constant time whatever its size.
 class MemoryAppDictionary : public AppDictionary {
  public:
   int32_t Count() const override;
   bool Exists(const std::string& key) const override;
   Variant Item(const std::string& key) const override;
+  // Adds key with value, or replaces the value of key.
   void Set(const std::string& key, Variant value);
 
  private:
-  std::vector<std::pair<std::string, Variant>> entries_;
+  std::unordered_map<std::string, Variant> entries_;
 };
 
 }  // namespace mervox

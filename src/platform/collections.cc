@@ -182,22 +182,15 @@ std::shared_ptr<Enumerator> Enumerator::Clone() const {
 
 int32_t MemoryAppDictionary::Count() const { return static_cast<int32_t>(entries_.size()); }
 
-bool MemoryAppDictionary::Exists(const std::string& key) const {
-  return FindKey(entries_, key) != entries_.end();
-}
+bool MemoryAppDictionary::Exists(const std::string& key) const { return entries_.count(key) != 0; }
 
 Variant MemoryAppDictionary::Item(const std::string& key) const {
-  auto it = FindKey(entries_, key);
+  auto it = entries_.find(key);
   return it == entries_.end() ? Variant() : it->second;
 }
 
 void MemoryAppDictionary::Set(const std::string& key, Variant value) {
-  auto it = FindKey(entries_, key);
-  if (it == entries_.end()) {
-    entries_.emplace_back(key, std::move(value));
-  } else {
-    it->second = std::move(value);
-  }
+  entries_.insert_or_assign(key, std::move(value));
 }
 
 }  // namespace mervox

@@ -181,5 +181,69 @@ TEST(HostRunTest, OverlongLinesGetAnErrorAndTheHostGoesOn) {
   EXPECT_EQ(got[2]["result"]["value"], 2);
 }
 
+// An over-long line is not read as a request, but its answer carries the id
+// that the same line would have had as a request of allowed length.
+TEST(HostRunTest, OverlongLinesAnswerWithTheirId) {
+  const std::string filler(200, 'x');
+  struct Case {
+    std::string line;
+    json id;  // null: the answer has no id
+  };
+  const std::vector<Case> cases = {
+      {R"({"id":7,"op":"echo","value":")" + filler + R"("})", 7},
+      {R"({"op":"echo","value":")" + filler + R"(","id":"late"})", "late"},
+      {R"( { "id" : true , "op":"echo","value":")" + filler + R"("})", true},
+      {R"({"id":-12.5e1,"op":"echo","value":")" + filler + R"("})", -125.0},
+      {R"({"id":1,"op":"echo","id":"second","value":")" + filler + R"("})", "second"},
+      {R"({"i\u0064":9,"op":"echo","value":")" + filler + R"("})", 9},
+      {R"({"id":"a \"quoted\" \\ id","op":"echo","value":")" + filler + R"("})",
+       "a \"quoted\" \\ id"},
+      {R"({"op":"echo","value":{"id":3,"v":")" + filler + R"("}})", nullptr},
+      {R"({"op":"echo","value":"\"id\":4 )" + filler + R"("})", nullptr},
+      {R"({"id":5,"op":"echo","id":{"n":")" + filler + R"("}})", nullptr},
+      {R"([{"id":6},")" + filler + R"("])", nullptr},
+      {R"({"id":")" + std::string(5000, 'y') + R"(","op":"echo"})", nullptr},  // too long to read
+  };
+  std::string input;
+  for (const Case& c : cases) input += c.line + "\n";
+  std::istringstream in(input);
+  std::ostringstream out;
+  EXPECT_EQ(host::RunHost(in, out, 100), 0);
+  std::istringstream answers(out.str());
+  host::Session session;
+  for (const Case& c : cases) {
+    std::string line;
+    ASSERT_TRUE(std::getline(answers, line));
+    json answer = json::parse(line);
+    EXPECT_EQ(answer["protocol_error"], "the line is longer than 100 bytes") << c.line;
+    EXPECT_EQ(answer.value("id", json()), c.id) << c.line;
+    // What the line answers as a request of allowed length.
+    if (c.line.find(std::string(5000, 'y')) == std::string::npos) {
+      EXPECT_EQ(json::parse(session.HandleLine(c.line)).value("id", json()), c.id) << c.line;
+    }
+  }
+}
+
+// A dictionary of a million items (a line of about 20 MB) is made in one pass.
+TEST(HostRunTest, AMillionItemDictionaryAnswers) {
+  constexpr int kItems = 1000000;
+  std::string line = R"({"id":1,"op":"dict","name":"d","items":{)";
+  for (int i = 0; i < kItems; ++i) {
+    if (i > 0) line += ',';
+    line += "\"k" + std::to_string(i) + "\":\"v" + std::to_string(i) + "\"";
+  }
+  line += "}}";
+  host::Session session;
+  json made = json::parse(session.HandleLine(line));
+  ASSERT_TRUE(made["ok"]) << made.dump();
+  EXPECT_EQ(json::parse(session.HandleLine(
+                R"({"op":"get","object":"d","member":"Count"})"))["result"]["value"],
+            kItems);
+  EXPECT_EQ(
+      json::parse(session.HandleLine(
+          R"({"op":"get","object":"d","member":"Item","args":["k765432"]})"))["result"]["value"],
+      "v765432");
+}
+
 }  // namespace
 }  // namespace mervox::host_test

@@ -124,6 +124,8 @@ TEST_F(ParameterSetTest, SaveInsertsNewRowsThenUpdatesTheSameRows) {
   set_.Item(Variant("2"))->SetParameterValue(Variant("  North  "));
   std::vector<std::string> sent = SentBy([&] { set_.SaveReportParameters(); });
   EXPECT_EQ(sent, (std::vector<std::string>{
+                      // rows saved meanwhile, for the parameters without a row
+                      "{call usp_getReportParameterPropsFromPageInstanceRef}",
                       "{call usp_insertNewReportParameter}",
                       "{call usp_updateXrefReportParamTable}",
                       "{call usp_insertNewReportParameter}",
