@@ -19,6 +19,7 @@ struct Ratio {
   std::string label;        // what the ratio says, e.g. "LoadReport 1000 / floor"
   std::string numerator;    // benchmark names as registered
   std::string denominator;  //
+  bool wall_only = false;   // a side timed in another process has no CPU time here
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -51,8 +52,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("  %-48s (not run)\n", ratio.label.c_str());
         continue;
       }
-      std::printf("  %-48s %6.2f (wall)  %6.2f (CPU)\n", ratio.label.c_str(),
-                  top->real / bottom->real, top->cpu / bottom->cpu);
+      if (ratio.wall_only) {
+        std::printf("  %-48s %6.2f (wall)\n", ratio.label.c_str(), top->real / bottom->real);
+      } else {
+        std::printf("  %-48s %6.2f (wall)  %6.2f (CPU)\n", ratio.label.c_str(),
+                    top->real / bottom->real, top->cpu / bottom->cpu);
+      }
     }
   }
 
