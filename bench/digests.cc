@@ -7,7 +7,9 @@
 // and CJK (nearly every character of two and of three bytes), side by side with
 // OpenSSL over the bytes the class hashes (the low byte of each UTF-16 unit for
 // MD5 and SHA-256, Windows-1252 for SHA-1), converted once outside the timing.
-// The program ends with the class's time as a ratio to OpenSSL's for each.
+// The program ends with the class's time as a ratio to OpenSSL's for each, and
+// for MD5 and SHA-256 that of the conversion's portable code (which CPUs
+// without AVX-512 run) too.
 //
 // The SHA cores run twice: with the SHA extensions and forced portable. To compare
 // portable code with OpenSSL's code without SHA instructions, run the program again
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "digests/digest_core.h"
+#include "digests/text_bytes.h"
 #include "mervox/digests/cmd5.h"
 #include "mervox/digests/csha1.h"
 #include "mervox/digests/csha256.h"
@@ -200,6 +203,26 @@ void BM_ClassText(benchmark::State& state, Digest digest, const TextKind* kind) 
                           static_cast<int64_t>(text.size()));
 }
 
+// The conversion's portable code (what CPUs without AVX-512 run), for MD5 and
+// SHA-256 through their compression functions.
+void BM_PortableText(benchmark::State& state, Digest digest, const TextKind* kind) {
+  const std::string text = TextOfKind(*kind);
+  const bool md5 = digest == Digest::kMd5;
+  const digests::BlockFunction blocks = md5 ? digests::internal::Md5Blocks
+                                        : digests::CpuHasShaNi()
+                                            ? digests::internal::Sha256BlocksShaNi
+                                            : digests::internal::Sha256BlocksPortable;
+  for (auto _ : state) {
+    uint32_t words[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    digests::internal::HashText(digests::internal::TextPath::kPortable, text,
+                                digests::internal::ByteRule::kLowByte, words, md5 ? 4 : 8, blocks,
+                                !md5);
+    benchmark::DoNotOptimize(words);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+
 void BM_OpensslText(benchmark::State& state, Digest digest, const TextKind* kind) {
   const std::string text = TextOfKind(*kind);
   const std::string bytes =
@@ -246,6 +269,13 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMicrosecond);
       ratios.push_back(
           {std::string(name) + " of 1 MiB " + kind.name + " / OpenSSL", ours, openssl});
+      if (digest != Digest::kSha1) {
+        const std::string portable = std::string("PortableText/") + name + "/" + kind.name;
+        benchmark::RegisterBenchmark(portable.c_str(), BM_PortableText, digest, &kind)
+            ->Unit(benchmark::kMicrosecond);
+        ratios.push_back({std::string(name) + " of 1 MiB " + kind.name + ", portable / OpenSSL",
+                          portable, openssl});
+      }
     }
   }
   return bench::RunWithRatios(argc, argv, std::move(ratios));
