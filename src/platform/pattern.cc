@@ -178,9 +178,9 @@ Pattern Pattern::Cached(std::string_view pattern, bool ignore_case) {
   cache->order.push_front(&it->first);
   it->second.position = cache->order.begin();
   if (cache->entries.size() > kCacheSize) {
-    const std::string* oldest = cache->order.back();
+    const std::string oldest = *cache->order.back();  // a copy: the entry goes with its key
     cache->order.pop_back();
-    cache->entries.erase(*oldest);
+    cache->entries.erase(oldest);
   }
   return compiled;
 }
