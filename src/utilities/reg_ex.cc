@@ -6,7 +6,8 @@
 namespace mervox {
 
 Variant RegEx::TestRegExp(std::string& sPattern, std::string& sCheckMe) const {
-  const platform::Pattern pattern = platform::Pattern::Compile(sPattern, /*ignore_case=*/true);
+  // Pages test the same few patterns again and again: they come compiled.
+  const platform::Pattern pattern = platform::Pattern::Cached(sPattern, /*ignore_case=*/true);
   return Variant(pattern.Test(sCheckMe) ? "1" : "0");
 }
 

@@ -44,6 +44,7 @@ TEST(RegistryTest, EveryRegistrationIsWellFormed) {
   for (const std::string& problem : automation::RegistrationProblems()) {
     if (problem.rfind("MistakeProbe", 0) == 0) continue;  // made on purpose below
     if (problem.rfind("StructProbe", 0) == 0) continue;
+    if (problem.rfind("LazyProblemProbe", 0) == 0) continue;  // registry_test.cc
     ADD_FAILURE() << problem;
   }
 }
