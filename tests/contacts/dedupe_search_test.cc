@@ -29,7 +29,7 @@ struct SearchCase {
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
-class DedupeSearchTest : public testing::DbTest,
+class DedupeSearchTest : public testing::DemoSiteTest,
                          public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(DedupeSearchTest, AnswersByDistinctMembers) {
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class DedupeObjectTest : public testing::DbTest {};
+class DedupeObjectTest : public testing::DemoSiteTest {};
 
 TEST_F(DedupeObjectTest, SearchNeedsItsOwnConnectionString) {
   dedupe search;

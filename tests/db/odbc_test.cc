@@ -290,9 +290,9 @@ TEST(OdbcDataSource, AnswersAsTheFileDoes) {
 }
 
 // Sessions of an ODBC string are reused per thread, reset between uses.
-class OdbcPoolTest : public testing::DbTest {
+class OdbcPoolTest : public testing::DemoSiteTest {
  protected:
-  OdbcPoolTest() : DbTest(BackendKind::kOdbc) { odbc::CloseIdleSessions(); }
+  OdbcPoolTest() : DemoSiteTest(BackendKind::kOdbc) { odbc::CloseIdleSessions(); }
   int64_t Opened() const { return odbc::ThisThreadPoolCounters().opened - start_.opened; }
   int64_t Reused() const { return odbc::ThisThreadPoolCounters().reused - start_.reused; }
 

@@ -14,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-class ReportsHostTest : public testing::DbTest {
+class ReportsHostTest : public testing::DemoSiteTest {
  protected:
   json Send(const json& request) { return json::parse(session_.HandleLine(request.dump())); }
   // The typed result of a successful request.
