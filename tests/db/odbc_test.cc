@@ -14,12 +14,12 @@
 
 #include "db/odbc/session_pool.h"
 #include "fake_tds_server.h"
-#include "host/host_process.h"
 #include "mervox/address.h"
 #include "mervox/db/connection.h"
 #include "mervox/db/unit_of_work.h"
 #include "mervox/env.h"
 #include "mervox/general.h"
+#include "support/host_process.h"
 #include "support/odbc_drivers.h"
 #include "support/site_fixture.h"
 

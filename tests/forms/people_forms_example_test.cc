@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "host/example_script.h"
 #include "mervox/db/connection.h"
+#include "support/example_script.h"
 
 namespace mervox {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "host/example_script.h"
 #include "mervox/db/connection.h"
+#include "support/example_script.h"
 
 namespace mervox {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_process.h"
 #include "mervox/db/connection.h"
+#include "support/host_process.h"
 #include "support/site_fixture.h"
 
 namespace mervox::host_test {

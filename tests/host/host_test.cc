@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_process.h"
+#include "support/host_process.h"
 
 namespace mervox::host_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "host/example_script.h"
+#include "support/example_script.h"
 
 namespace mervox {
 namespace {

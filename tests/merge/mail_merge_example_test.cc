@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/example_script.h"
+#include "support/example_script.h"
 
 namespace mervox {
 namespace {

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "docs/package.h"
-#include "host/example_script.h"
 #include "merge/word_doc_fixture.h"
 #include "support/automation_error.h"
+#include "support/example_script.h"
 
 namespace mervox::word_doc_test {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "digests/openssl_reference.h"
-#include "host/example_script.h"
+#include "support/example_script.h"
 
 namespace mervox {
 namespace {

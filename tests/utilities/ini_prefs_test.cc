@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "host/host_process.h"
 #include "mervox/automation/registry.h"
 #include "platform/profile.h"
 #include "support/automation_error.h"
 #include "support/child_run.h"
+#include "support/host_process.h"
 #include "support/settings_scope.h"
 
 namespace mervox {

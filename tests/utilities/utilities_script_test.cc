@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/example_script.h"
 #include "mervox/library_settings.h"
+#include "support/example_script.h"
 
 namespace mervox {
 namespace {

@@ -3,7 +3,7 @@
 // address page refuses a post that carries the newsletter form's ID.
 #include <gtest/gtest.h>
 
-#include "host/example_script.h"
+#include "support/example_script.h"
 
 namespace mervox {
 namespace {

@@ -17,8 +17,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/host_process.h"
 #include "mervox/db/connection.h"
+#include "support/host_process.h"
 
 namespace mervox::host_test {
 
