@@ -14,6 +14,7 @@
 #include "mervox/general.h"
 #include "support/automation_error.h"
 #include "support/db_fixture.h"
+#include "support/interface_order.h"
 
 namespace mervox {
 namespace {
@@ -23,13 +24,12 @@ using automation::InvokeKind;
 TEST(ValidationRegistrationTest, MembersInInterfaceOrder) {
   const automation::ClassInfo* info = automation::FindClass("FormValidator");
   ASSERT_NE(info, nullptr);
-  std::vector<std::string> names;
-  for (const auto& m : info->members) names.push_back(m.name);
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "sFormGuid", "bAcceptNoSecurita", "OnStartPage", "Class_Initialize",
-                       "Connection", "Securita", "FormGuid", "Readonly", "Writeable", "Remove",
-                       "Hidden", "Control", "ReadOnlyForHidden", "Commit", "IsValid", "ClearData",
-                       "sGetElement", "sGetElementDoubleQuote"}));
+  EXPECT_EQ(
+      testing::MemberNames(*info),
+      (std::vector<std::string>{"sFormGuid", "bAcceptNoSecurita", "OnStartPage", "Class_Initialize",
+                                "Connection", "Securita", "FormGuid", "Readonly", "Writeable",
+                                "Remove", "Hidden", "Control", "ReadOnlyForHidden", "Commit",
+                                "IsValid", "ClearData", "sGetElement", "sGetElementDoubleQuote"}));
   EXPECT_TRUE(info->Find("OnStartPage")->method->params[0].by_ref);
   EXPECT_TRUE(info->Find("ReadOnlyForHidden")->method->params[1].by_ref);
   EXPECT_TRUE(info->Find("IsValid")->method->params[0].by_ref);
