@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mervox/db/connection.h"
+#include "support/host_answer.h"
 #include "support/host_process.h"
 #include "support/site_fixture.h"
 
@@ -66,7 +67,7 @@ TEST_F(ConcurrentWritersTest, ProcessesSavingAtOnceSaveEverythingWhole) {
       ++answers;
       EXPECT_TRUE(answer.value("ok", false)) << "process " << p << ": " << line;
       if (answer.value("id", "") == "address") {
-        EXPECT_GT(answer["result"]["value"].get<int>(), 0) << line;
+        EXPECT_GT(ResultValue(answer).get<int>(), 0) << line;
       }
     }
   }
