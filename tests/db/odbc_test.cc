@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "db/fake_tds_server.h"
 #include "db/odbc/session_pool.h"
-#include "fake_tds_server.h"
 #include "mervox/address.h"
 #include "mervox/db/connection.h"
 #include "mervox/db/unit_of_work.h"

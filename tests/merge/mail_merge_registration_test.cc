@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "merge_fixture.h"
+#include "merge/merge_fixture.h"
 #include "mervox/automation/registry.h"
 #include "mervox/error.h"
 #include "support/interface_order.h"
