@@ -62,12 +62,6 @@ void SqliteStatements::Clear() noexcept {
   spares_.clear();
 }
 
-size_t SqliteStatements::kept() const {
-  size_t n = 0;
-  for (const auto& [key, e] : lru_) n += e.handle ? 1 : 0;
-  return n;
-}
-
 ResultRows SqliteStatements::Run(const std::string& statement,
                                  const std::vector<std::string>& names,
                                  const std::vector<Parameter>& params, bool used) {

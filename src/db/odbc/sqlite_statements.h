@@ -1,15 +1,14 @@
 // SqliteStatements: how an ODBC session on SQLite runs the adapted statements,
 // keeping per session what the driver would otherwise do again at every run:
 // - a read-only SELECT stays prepared on a statement handle of its own
-//   (SQLPrepare once, SQLExecute at each run), with the columns as the driver
-//   described them and the names the engine gives them; its text is read for
-//   parameters once. The driver gives a column without a declared type the
-//   type of its value in the first row of the run where it prepared the
-//   statement; such a column is given the type the driver gives a value of the
-//   class that the engine hands over in the first row of each run instead, as
-//   the driver does when it prepares the statement for each run (unless the
-//   driver traces the connection, TraceFile, whose hook that would take: then
-//   such a SELECT is prepared for each run);
+//   (SQLPrepare once, SQLExecute at each run), with its columns as the driver
+//   described them and the engine's names; its text is read for parameters
+//   once. The driver types a column without a declared type by its value in
+//   the first row, but only in the run after a prepare: in a kept SELECT such
+//   a column takes the type the driver gives a value of the class that the
+//   engine hands over in the first row of each run (watched through the
+//   engine's trace hook; while the driver traces the connection itself,
+//   TraceFile, such a SELECT is prepared for each run instead);
 // - any other statement runs with SQLExecDirect on a spare handle, reused
 //   instead of allocated anew;
 // - the engine's column names are read from the statement the driver prepared,
@@ -65,9 +64,6 @@ class SqliteStatements {
 
   // Frees every handle (before the connection closes).
   void Clear() noexcept;
-
-  // How many SELECTs are kept prepared now.
-  size_t kept() const;
 
  private:
   struct Entry {
