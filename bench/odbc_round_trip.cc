@@ -5,7 +5,10 @@
 // side runs on a fresh demo database per repetition; repetitions are
 // interleaved (9 by default, in random order) and the program prints the ODBC
 // round trip as a multiple of the embedded one on each file system, from the
-// medians, by wall-clock and by CPU time.
+// medians, by wall-clock and by CPU time. Beside them the paired benchmark
+// runs a round trip of each side per iteration, in turn first, and gives the
+// ratio of the medians of the two sides' times: the figure that a burst of
+// load on a shared machine disturbs least.
 //
 // Before the timings it prints, per round trip and per backend, how many
 // statements the library sent (the statement tap) and how many times the
@@ -15,8 +18,11 @@
 #include <dlfcn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -149,6 +155,58 @@ void RoundTrips(benchmark::State& state, Side side, const std::string& dir) {
   CloseIdle();
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Both sides in one loop, each iteration a round trip of each, in turn first,
+// each timed on its own: the medians of the two give a ratio that a burst of
+// load disturbs less than whole benchmarks run one after the other.
+void PairedRoundTrips(benchmark::State& state, const std::string& dir) {
+  const bench::DemoDatabase databases[2] = {bench::DemoDatabase(dir), bench::DemoDatabase(dir)};
+  const std::string cs[2] = {ConnectionString(Side::kEmbedded, databases[0].path()),
+                             ConnectionString(Side::kOdbc, databases[1].path())};
+  ResetPageContext();
+  const auto settings = bench::Settings();
+  for (const std::string& c : cs) {
+    if (!bench::AddressRoundTrip(c, settings, bench::kStates[1], bench::kStates[0])) {
+      state.SkipWithError("the round trip did not save");
+    }
+  }
+  std::vector<double> wall[2], cpu[2];
+  size_t i = 0;
+  for (auto _ : state) {
+    for (size_t k = 0; k < 2; ++k) {
+      const size_t side = (i + k) % 2;
+      const auto wall_start = std::chrono::steady_clock::now();
+      const double cpu_start = ThreadCpuSeconds();
+      if (!bench::AddressRoundTrip(cs[side], settings, bench::kStates[i % 2],
+                                   bench::kStates[(i + 1) % 2])) {
+        state.SkipWithError("the round trip did not save");
+        break;
+      }
+      cpu[side].push_back(ThreadCpuSeconds() - cpu_start);
+      wall[side].push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count());
+    }
+    ++i;
+  }
+  if (Median(wall[0]) > 0 && Median(cpu[0]) > 0) {
+    state.counters["wall_ratio"] = Median(wall[1]) / Median(wall[0]);
+    state.counters["cpu_ratio"] = Median(cpu[1]) / Median(cpu[0]);
+  }
+  ResetPageContext();
+  CloseIdle();
+}
+
 // Statements sent and engine prepares per round trip, after warming up.
 void PrintCounts(Side side) {
   constexpr int kWarmUp = 4;
@@ -189,8 +247,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
       const std::string& name = run.run_name.function_name;
+      if (name.rfind("Paired/", 0) == 0) {
+        // The ratios themselves, as the counters give them.
+        auto wall = run.counters.find("wall_ratio"), cpu = run.counters.find("cpu_ratio");
+        if (wall == run.counters.end() || cpu == run.counters.end()) continue;
+        times = Times{wall->second.value, cpu->second.value};
+      }
       if (run.run_type == Run::RT_Aggregate) {
         if (run.aggregate_name == "median") medians_[name] = times;
       } else {
@@ -207,6 +271,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (!odbc || !embedded || embedded->real <= 0 || embedded->cpu <= 0) continue;
       std::printf("  odbc / embedded on %-4s: %5.2f (wall) %5.2f (CPU)\n", place.name,
                   odbc->real / embedded->real, odbc->cpu / embedded->cpu);
+    }
+    std::printf("paired round trips (medians of repetitions of per-round-trip medians):\n");
+    for (const bench::Place& place : bench::Places()) {
+      const Times* paired = Find(std::string("Paired/") + place.name);
+      if (!paired) continue;
+      std::printf("  odbc / embedded on %-4s: %5.2f (wall) %5.2f (CPU)\n", place.name, paired->real,
+                  paired->cpu);
     }
   }
 
@@ -268,6 +339,10 @@ int main(int argc, char** argv) {
                     ->Unit(benchmark::kMicrosecond);
       if (iterations > 0) b->Iterations(iterations);
     }
+    auto* paired = benchmark::RegisterBenchmark((std::string("Paired/") + place.name).c_str(),
+                                                PairedRoundTrips, place.dir)
+                       ->Unit(benchmark::kMicrosecond);
+    if (iterations > 0) paired->Iterations(iterations);
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
