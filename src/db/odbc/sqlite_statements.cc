@@ -69,7 +69,7 @@ ResultRows SqliteStatements::Run(const std::string& statement,
     Entry once;
     once.positional = ToPositional(statement, names);
     if (once.positional.error) throw OdbcError(kDbErrStatement, *once.positional.error);
-    once.ran = true;  // never kept
+    once.runs = 2;  // never kept
     return RunFresh(once, statement, params, used);
   }
   Entry& e = Find(statement, names);
@@ -159,10 +159,10 @@ ResultRows SqliteStatements::RunFresh(Entry& e, const std::string& statement,
   std::unique_ptr<Statement> st = TakeSpare();
   ParameterBuffers buffers(st->handle(), Dialect::kSqlite, &redactor_);
   Bind(e, params, &buffers);
-  // The first run prepares, so that a SELECT can stay prepared on its handle.
-  const bool first = !e.ran;
+  // The second run prepares, so that a SELECT can stay prepared on its handle.
+  const bool prepare = e.runs == 1;
   hooks_->BeginStatement();
-  if (first) {
+  if (prepare) {
     st->Prepare(text);
     st->Execute();
   } else {
@@ -170,9 +170,9 @@ ResultRows SqliteStatements::RunFresh(Entry& e, const std::string& statement,
   }
   hooks_->EndStatement();
   ResultRows rows = st->ReadAllResults(/*first_only=*/true);
-  e.ran = true;
+  if (e.runs < 2) ++e.runs;
   sqlite3_stmt* engine = rows.has_columns ? EngineStatement(text) : nullptr;
-  const bool keep = first && engine && Keepable(engine);
+  const bool keep = prepare && engine && Keepable(engine);
   if (rows.has_columns && (used || keep)) {
     std::vector<std::string> names = EngineNames(engine, statement, text);
     if (names.size() == rows.names.size()) rows.names = std::move(names);
@@ -264,7 +264,7 @@ int SqliteStatements::OnTrace(unsigned type, void* self, void* stmt, void*) {
 
 void SqliteStatements::Drop(Entry& e) noexcept {
   e.handle.reset();
-  e.ran = false;
+  e.runs = 1;  // prepared at its next run
   e.columns.clear();
   e.names.clear();
   e.declared.clear();

@@ -1,7 +1,7 @@
 // SqliteStatements: how an ODBC session on SQLite runs the adapted statements,
 // keeping per session what the driver would otherwise do again at every run:
-// - a read-only SELECT stays prepared on a statement handle of its own
-//   (SQLPrepare once, SQLExecute at each run), with its columns as the driver
+// - a read-only SELECT sent again stays prepared on a statement handle of its
+//   own (SQLPrepare once, SQLExecute at each run), with its columns as the driver
 //   described them and the engine's names; its text is read for parameters
 //   once. The driver types a column without a declared type by its value in
 //   the first row, but only in the run after a prepare: in a kept SELECT such
@@ -68,7 +68,7 @@ class SqliteStatements {
  private:
   struct Entry {
     PositionalStatement positional;
-    bool ran = false;                   // it has run once: its kind is known
+    int runs = 0;                       // how often it ran afresh since it was kept
     std::unique_ptr<Statement> handle;  // a kept SELECT's, prepared
     std::vector<Column> columns;        // a kept SELECT's, as described
     std::vector<std::string> names;     // a kept SELECT's, the engine's
@@ -84,8 +84,8 @@ class SqliteStatements {
   // Runs a kept SELECT; nothing when its handle had to be dropped (the
   // engine's statement is gone or its columns changed): run it afresh.
   std::optional<ResultRows> RunKept(Entry& e, const std::vector<Parameter>& params);
-  // Runs on a spare handle; at the first run keeps the handle when e is a
-  // SELECT that can stay prepared.
+  // Runs on a spare handle; at the second run (a text sent once is never
+  // kept) keeps the handle when e is a SELECT that can stay prepared.
   ResultRows RunFresh(Entry& e, const std::string& statement, const std::vector<Parameter>& params,
                       bool used);
   // Binds the params that e's markers stand for, in their order.
