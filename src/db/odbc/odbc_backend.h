@@ -10,7 +10,8 @@
 // - SQLite (through the SQLite ODBC driver, with our extension loaded, see
 //   db/sqlite/extension.h) gets what the embedded engine gets: the dialect,
 //   the functions of ours, procedures from table mervox_procedure, the same
-//   5 second busy wait, durable commits (synchronous FULL) and WAL mode;
+//   5 second busy wait, durable commits (synchronous FULL) and WAL mode; its
+//   statements run as sqlite_statements.h says (SELECTs kept prepared);
 // - any other DBMS is refused at the open.
 // A unit of work is autocommit off and SQLEndTran. Belongs to one thread.
 // Sessions are reused through the thread's pool (session_pool.h); a pooled
