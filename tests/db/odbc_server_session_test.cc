@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "db/odbc/session_pool.h"
-#include "host/host_process.h"
 #include "mervox/db/connection.h"
 #include "mervox/db/unit_of_work.h"
 #include "mervox/general.h"
 #include "mervox/page_context.h"
 #include "support/automation_error.h"
+#include "support/host_process.h"
 #include "support/odbc_drivers.h"
 #include "support/script_server.h"
 

@@ -1,13 +1,19 @@
 // SQLite reached through the SQLite ODBC driver commits and waits as the
 // embedded engine does: every commit synced to the disk whatever the string
-// asks of the driver, and a busy database waited for once.
+// asks of the driver, and a busy database waited for once. A statement that a
+// session keeps prepared answers as one it runs for the first time, also after
+// the data changed the driver's type guesses or the schema changed.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "db/odbc/session_pool.h"
 #include "mervox/db/connection.h"
@@ -194,6 +200,109 @@ TEST_F(OdbcSqliteTest, AnotherSpellingOfTheFileJoinsTheUnit) {
   EXPECT_EQ(
       general::GetSqlValue("SELECT group_concat(town, ',') FROM location", db.connection_string()),
       Variant("A,B,C"));
+}
+
+// Every field of a recordset with its type, row by row.
+std::vector<std::vector<Variant>> AllFields(Recordset rs) {
+  std::vector<std::vector<Variant>> rows;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    std::vector<Variant>& row = rows.emplace_back();
+    for (size_t c = 0; c < rs.FieldNames().size(); ++c)
+      row.push_back(rs.Field(static_cast<int>(c)));
+  }
+  return rows;
+}
+
+// The driver types a column without a declared type by its value in the first
+// row of each run; a session that runs a SELECT again answers as a session that
+// runs it for the first time, whatever the first row holds this time.
+TEST_F(OdbcSqliteTest, UndeclaredColumnsTakeTheTypeOfEachRunsFirstRow) {
+  testing::TestDatabase db(/*with_demo_data=*/false, BackendKind::kSqlite);
+  Connection embedded = db.Open();
+  embedded.Execute("CREATE TABLE untyped (k INTEGER PRIMARY KEY, v)");
+  const std::string cs = testing::SqliteOdbcConnectionString(db.path());
+  Connection kept;
+  kept.Open(cs);
+  const std::string sql = "SELECT v, k * 2 AS twice, k FROM untyped ORDER BY k";
+  const char* states[] = {"",
+                          "INSERT INTO untyped (v) VALUES (7)",
+                          "UPDATE untyped SET v = 'x'; INSERT INTO untyped (v) VALUES (8)",
+                          "UPDATE untyped SET v = 2.5 WHERE k = 1",
+                          "UPDATE untyped SET v = NULL WHERE k = 1",
+                          "UPDATE untyped SET v = x'01' WHERE k = 1",
+                          "DELETE FROM untyped"};
+  for (const char* change : states) {
+    SCOPED_TRACE(change);
+    if (*change) embedded.Execute(change);
+    std::vector<std::vector<Variant>> first_run;
+    {
+      Connection fresh;
+      fresh.Open(cs + ";");  // a session of its own, closed after this run
+      first_run = AllFields(fresh.Execute(sql));
+    }
+    odbc::CloseIdleSessions();
+    for (int run = 0; run < 2; ++run) {
+      std::vector<std::vector<Variant>> again = AllFields(kept.Execute(sql));
+      ASSERT_EQ(again.size(), first_run.size());
+      for (size_t r = 0; r < again.size(); ++r) {
+        for (size_t c = 0; c < again[r].size(); ++c) {
+          EXPECT_EQ(again[r][c], first_run[r][c]) << "row " << r << " col " << c;
+          EXPECT_EQ(again[r][c].type(), first_run[r][c].type()) << "row " << r << " col " << c;
+        }
+      }
+    }
+  }
+}
+
+// A SELECT kept prepared follows a schema that another connection changed:
+// new columns, and columns of the same name declared anew.
+TEST_F(OdbcSqliteTest, KeptSelectsFollowTheSchema) {
+  testing::TestDatabase db(/*with_demo_data=*/false, BackendKind::kSqlite);
+  Connection embedded = db.Open();
+  embedded.Execute("CREATE TABLE shapes (k INTEGER PRIMARY KEY, flag BIT)");
+  embedded.Execute("INSERT INTO shapes (flag) VALUES (1)");
+  Connection odbc;
+  odbc.Open(testing::SqliteOdbcConnectionString(db.path()));
+  const std::string sql = "SELECT * FROM shapes";
+  for (int run = 0; run < 2; ++run) {
+    Recordset rs = odbc.Execute(sql);
+    EXPECT_EQ(rs.FieldNames(), (std::vector<std::string>{"k", "flag"}));
+    EXPECT_EQ(rs.Field("flag"), Variant(true));
+  }
+  embedded.Execute("ALTER TABLE shapes ADD COLUMN memo VARCHAR(20) DEFAULT 'm'");
+  Recordset added = odbc.Execute(sql);
+  EXPECT_EQ(added.FieldNames(), (std::vector<std::string>{"k", "flag", "memo"}));
+  EXPECT_EQ(added.Field("memo"), Variant("m"));
+  embedded.Execute("DROP TABLE shapes");
+  embedded.Execute("CREATE TABLE shapes (k INTEGER PRIMARY KEY, flag VARCHAR(5))");
+  embedded.Execute("INSERT INTO shapes (flag) VALUES ('1')");
+  for (int run = 0; run < 2; ++run) {
+    Recordset rs = odbc.Execute(sql);
+    EXPECT_EQ(rs.FieldNames(), (std::vector<std::string>{"k", "flag"}));
+    EXPECT_EQ(rs.Field("flag"), Variant("1"));
+  }
+}
+
+// A driver that traces the connection (TraceFile) keeps the engine's trace
+// hook: it logs every statement run, also those run again.
+TEST_F(OdbcSqliteTest, TheDriversTraceKeepsLogging) {
+  testing::TestDatabase db(/*with_demo_data=*/true, BackendKind::kSqlite);
+  const std::string trace = db.dir() + "/driver-trace.log";
+  {
+    Connection c;
+    c.Open(testing::SqliteOdbcConnectionString(db.path()) + ";TraceFile=" + trace);
+    for (int run = 0; run < 3; ++run) {
+      EXPECT_EQ(c.Execute("SELECT count(*) AS n FROM location WHERE town <> 'none'").RowCount(),
+                1u);
+    }
+    c.Execute("SELECT 'last' AS marker");
+  }
+  odbc::CloseIdleSessions();
+  std::ifstream in(trace);
+  std::stringstream log;
+  log << in.rdbuf();
+  // The engine's trace hook logs each statement as it runs, then its time.
+  EXPECT_NE(log.str().find("SELECT 'last' AS marker;\n-- took"), std::string::npos) << log.str();
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "docs/package.h"
-#include "host/example_script.h"
 #include "merge/word_doc_fixture.h"
 #include "support/automation_error.h"
+#include "support/example_script.h"
 
 namespace mervox::word_doc_test {
 namespace {
@@ -54,10 +54,13 @@ std::vector<RawZipEntry> Bomb() {
   return entries;
 }
 
+using host_test::ResultValue;
+
+// Host runs in a folder with a fresh demo database demo.db.
+class WordDocHostileHost : public host_test::ExampleScriptTest {};
+
 // In a host of its own per template: the run, its error, and a request after it.
-TEST(WordDocHostileHost, HostileTemplatesAnswerFalseQuicklyInBoundedMemoryAndTheHostGoesOn) {
-  host_test::TempDir dir;
-  ASSERT_NO_FATAL_FAILURE(host_test::InitDemoDatabase(dir));
+TEST_F(WordDocHostileHost, HostileTemplatesAnswerFalseQuicklyInBoundedMemoryAndTheHostGoesOn) {
   struct Case {
     const char* what;
     std::vector<RawZipEntry> entries;
@@ -74,7 +77,7 @@ TEST(WordDocHostileHost, HostileTemplatesAnswerFalseQuicklyInBoundedMemoryAndThe
       {"a gibibyte of zeros", Bomb(), "its part \"word/media/zeros.bin\" is larger than 64 MiB"},
   };
   for (const Case& c : cases) {
-    testing::WriteRawZip(dir.File("hostile.dotx"), c.entries);
+    testing::WriteRawZip(dir_.File("hostile.dotx"), c.entries);
     const std::string script =
         R"({"id":1,"op":"create","name":"d","progid":"mervox170100.WordDoc"}
 {"id":2,"op":"put","object":"d","member":"DNSConnectionString","value":"Driver=SQLite3;Database=demo.db"}
@@ -85,18 +88,18 @@ TEST(WordDocHostileHost, HostileTemplatesAnswerFalseQuicklyInBoundedMemoryAndThe
 {"id":7,"op":"get","object":"d","member":"ErrDesc"}
 {"id":8,"op":"echo","value":"next"}
 )";
-    host_test::RunResult run = host_test::RunHostIn(dir.File(""), script);
+    host_test::RunResult run = host_test::RunHostIn(dir_.File(""), script);
     ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
     std::vector<json> answers;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
     ASSERT_EQ(answers.size(), 8u) << c.what << ": " << run.out;
     EXPECT_EQ(answers[4]["result"], (json{{"type", "Boolean"}, {"value", false}})) << c.what;
-    EXPECT_EQ(answers[5]["result"]["value"], "321") << c.what;
-    EXPECT_NE(answers[6]["result"]["value"].get<std::string>().find(c.says), std::string::npos)
+    EXPECT_EQ(ResultValue(answers[5]), "321") << c.what;
+    EXPECT_NE(ResultValue(answers[6]).get<std::string>().find(c.says), std::string::npos)
         << c.what << ": " << answers[6].dump();
-    EXPECT_EQ(answers[7]["result"]["value"], "next") << c.what;
-    EXPECT_FALSE(std::filesystem::exists(dir.File("out.docx"))) << c.what;
+    EXPECT_EQ(ResultValue(answers[7]), "next") << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("out.docx"))) << c.what;
     // Generous bounds: the refusal costs neither the memory nor the time that
     // the sizes declared would.
     EXPECT_LT(run.max_rss_kb, 300 * 1024) << c.what;
@@ -106,16 +109,15 @@ TEST(WordDocHostileHost, HostileTemplatesAnswerFalseQuicklyInBoundedMemoryAndThe
 
 // A part the run does not edit is held once, as it inflated: the save writes
 // it from there instead of from a copy of the package.
-TEST(WordDocHostileHost, APartTheRunDoesNotEditIsHeldOnceThroughTheSave) {
-  host_test::TempDir dir;
-  testing::WriteRawZip(dir.File("small.dotx"),
+TEST_F(WordDocHostileHost, APartTheRunDoesNotEditIsHeldOnceThroughTheSave) {
+  testing::WriteRawZip(dir_.File("small.dotx"),
                        testing::TemplateEntries("<w:p>" + kMemberName + "</w:p>"));
   std::vector<RawZipEntry> entries = testing::TemplateEntries("<w:p>" + kMemberName + "</w:p>");
   entries.push_back(testing::ZerosEntry("word/media/picture.bin", 48 * kMiB));
-  testing::WriteRawZip(dir.File("large.dotx"), entries);
+  testing::WriteRawZip(dir_.File("large.dotx"), entries);
   auto run = [&](const std::string& name) {
     host_test::RunResult result =
-        host_test::RunHostIn(dir.File(""),
+        host_test::RunHostIn(dir_.File(""),
                              R"({"id":1,"op":"create","name":"d","progid":"mervox170100.WordDoc"}
 {"id":2,"op":"call","object":"d","member":"GenerateCPDDocument","args":[")" +
                                  name + R"(","out.docx"]}
@@ -127,7 +129,7 @@ TEST(WordDocHostileHost, APartTheRunDoesNotEditIsHeldOnceThroughTheSave) {
   };
   const long small = run("small.dotx");
   const long large = run("large.dotx");
-  EXPECT_EQ(docs::Package::Read(dir.File("out.docx")).Find("word/media/picture.bin")->size(),
+  EXPECT_EQ(docs::Package::Read(dir_.File("out.docx")).Find("word/media/picture.bin")->size(),
             48 * kMiB);
   // Held once: well under twice the part above the small template's run.
   EXPECT_LT(large - small, 72 * 1024) << small << " KB, then " << large << " KB";

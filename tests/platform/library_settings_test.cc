@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "host/host_process.h"
 #include "support/automation_error.h"
 #include "support/child_run.h"
+#include "support/host_process.h"
 #include "support/settings_scope.h"
 
 namespace mervox {

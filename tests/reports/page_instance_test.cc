@@ -16,7 +16,7 @@ namespace {
 
 using testing::Rows;
 
-class PageInstanceTest : public testing::DbTest {};
+class PageInstanceTest : public testing::DemoSiteTest {};
 
 TEST_F(PageInstanceTest, LoadReadsTheRowAndTheSetAndKeepsTheLists) {
   ReportPageInstance page;

@@ -17,7 +17,7 @@ namespace {
 
 using testing::Rows;
 
-class ParameterSetTest : public testing::DbTest {
+class ParameterSetTest : public testing::DemoSiteTest {
  protected:
   // The definition references of the set, in position order.
   static std::vector<int16_t> Definitions(const ReportParameterSet& set) {

@@ -18,7 +18,7 @@ namespace {
 
 using testing::Rows;
 
-class ReportDbTest : public testing::DbTest {
+class ReportDbTest : public testing::DemoSiteTest {
  protected:
   // Counts of the rows that the report writers add.
   Rows Counts() {

@@ -12,6 +12,7 @@
 #include "mervox/text.h"
 #include "support/automation_error.h"
 #include "support/db_fixture.h"
+#include "support/interface_order.h"
 #include "support/settings_scope.h"
 
 namespace mervox {
@@ -149,9 +150,8 @@ TEST_F(CodesTest, ReadsTheClockOnce) {
 TEST_F(CodesTest, LateBound) {
   const automation::ClassInfo* info = automation::FindClass("Codes");
   ASSERT_NE(info, nullptr);
-  std::vector<std::string> names;
-  for (const auto& m : info->members) names.push_back(m.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"GetCodes", "modCode", "GetNewCodes"}));
+  EXPECT_EQ(testing::MemberNames(*info),
+            (std::vector<std::string>{"GetCodes", "modCode", "GetNewCodes"}));
   ObjectPtr codes = automation::CreateObject("mervox170100.Codes");
   std::vector<Variant> args = {Variant("07")};
   EXPECT_EQ(automation::Invoke(codes, "modCode", automation::InvokeKind::kMethod, args),

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "host/host_process.h"
 #include "mervox/automation/registry.h"
 #include "mervox/env.h"
 #include "support/binary_fixtures.h"
 #include "support/child_run.h"
+#include "support/host_process.h"
 #include "support/settings_scope.h"
 #include "utilities/class_registry.h"
 

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "host/host_process.h"
 #include "mervox/automation/registry.h"
 #include "platform/profile.h"
 #include "support/automation_error.h"
 #include "support/child_run.h"
+#include "support/host_process.h"
+#include "support/interface_order.h"
 #include "support/settings_scope.h"
 
 namespace mervox {
@@ -181,10 +182,9 @@ TEST_F(IniPrefsTest, RefusedTexts) {
 TEST_F(IniPrefsTest, LateBoundInInterfaceOrder) {
   const automation::ClassInfo* info = automation::FindClass("InIPrefs");
   ASSERT_NE(info, nullptr);
-  std::vector<std::string> names;
-  for (const auto& m : info->members) names.push_back(m.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"ProfileSaveItem", "ProfileGetItem",
-                                             "ProfileDeleteItem", "ProfileDeleteSection"}));
+  EXPECT_EQ(testing::MemberNames(*info),
+            (std::vector<std::string>{"ProfileSaveItem", "ProfileGetItem", "ProfileDeleteItem",
+                                      "ProfileDeleteSection"}));
   ObjectPtr prefs = automation::CreateObject("mervox170100.InIPrefs");
   std::vector<Variant> save = {Variant("S"), Variant("n"), Variant(int32_t{42}), Variant("t.ini")};
   automation::Invoke(prefs, "ProfileSaveItem", automation::InvokeKind::kMethod, save);

@@ -1,6 +1,7 @@
 #include "db/odbc/odbc_backend.h"
 
 #include <dlfcn.h>
+#include <odbcinst.h>
 #include <sqlext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +57,20 @@ void KeepConfigurationLibraryLoaded() {
     return false;
   }();
   (void)done;
+}
+
+// Whether the SQLite driver traces the connection (its TraceFile attribute, in
+// the string or in the data source), which takes the engine's trace hook.
+bool DriverTraces(const std::string& connection_string) {
+  std::string dsn;
+  for (const auto& [key, value] : ConnectionAttributes(connection_string)) {
+    if (text::EqualsNoCase(key, "TraceFile") && !text::Trim(value).empty()) return true;
+    if (text::EqualsNoCase(key, "DSN")) dsn = text::Trim(value);
+  }
+  if (dsn.empty()) return false;
+  char buf[1024] = {0};
+  SQLGetPrivateProfileString(dsn.c_str(), "TraceFile", "", buf, sizeof buf, "odbc.ini");
+  return !text::Trim(buf).empty();
 }
 
 }  // namespace
@@ -141,6 +156,8 @@ void OdbcSession::SetUpSqlite(sqlite::SessionHooks* hooks) {
   // whatever the driver's SyncPragma says.
   CheckEngine(OnEngine([&] { return hooks->ExecInternal("PRAGMA synchronous=FULL"); }));
   hooks->ClearTaint();  // the driver's own setup, the same for every connection
+  statements_ =
+      std::make_unique<SqliteStatements>(dbc_, redactor_, hooks, !DriverTraces(connection_string_));
   struct stat st;
   const char* file = sqlite3_db_filename(db, "main");
   if (file && *file && stat(file, &st) == 0) {
@@ -178,6 +195,7 @@ int OdbcSession::OnEngine(const std::function<int()>& statement) {
 OdbcSession::~OdbcSession() {
   if (connected_) {
     RollbackWrite();
+    statements_.reset();
     SQLDisconnect(dbc_);  // frees the hooks with the driver's connection
   }
   hooks_ = nullptr;
@@ -199,11 +217,6 @@ void OdbcSession::CheckEngine(int rc) {
 
 std::string OdbcSession::Describe() const { return description_; }
 
-void OdbcSession::UseEngineNames(const std::string& statement, ResultRows* rows) {
-  std::vector<std::string> names = hooks_->ColumnNames(statement);
-  if (names.size() == rows->names.size()) rows->names = std::move(names);
-}
-
 void OdbcSession::SetAutocommit(bool on) {
   SQLRETURN rc = SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
                                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(
@@ -222,8 +235,7 @@ void OdbcSession::BeginWrite() {
   // The driver begins a deferred transaction at its next statement; a write
   // that changes nothing takes the write lock now, as BEGIN IMMEDIATE does.
   try {
-    Statement st(dbc_, dialect_, redactor_);
-    st.ExecDirect("DELETE FROM mervox_procedure WHERE 0 = 1");
+    statements_->Run("DELETE FROM mervox_procedure WHERE 0 = 1", {}, {}, /*used=*/false);
     // After the engine itself ended a transaction (a trigger's RAISE(ROLLBACK))
     // the driver still believes one is open and begins none: the unit's later
     // statements would each commit at once. Begin it on the engine directly.
@@ -335,29 +347,13 @@ Recordset OdbcSession::ExecuteSqlite(const std::string& sql, std::string* adapte
   Recordset first;
   bool have_first = false;
   for (const std::string& statement : batch.statements) {
-    ResultRows rows = RunSqliteStatement(statement, {}, {}, /*used=*/!have_first);
+    ResultRows rows = statements_->Run(statement, {}, {}, /*used=*/!have_first);
     if (!have_first && rows.has_columns) {
       first = Recordset(std::move(rows.names), std::move(rows.rows));
       have_first = true;
     }
   }
   return first;
-}
-
-ResultRows OdbcSession::RunSqliteStatement(const std::string& statement,
-                                           const std::vector<std::string>& names,
-                                           const std::vector<Parameter>& params, bool used) {
-  PositionalStatement positional = ToPositional(statement, names);
-  if (positional.error) throw OdbcError(kDbErrStatement, *positional.error);
-  Statement st(dbc_, dialect_, redactor_);
-  ParameterBuffers buffers(st.handle(), dialect_, &redactor_);
-  for (size_t k : positional.order) buffers.BindInput(params[k]);
-  hooks_->BeginStatement();
-  st.ExecDirect(positional.text);
-  hooks_->EndStatement();
-  ResultRows rows = st.ReadAllResults(/*first_only=*/true);
-  if (rows.has_columns && used) UseEngineNames(statement, &rows);  // parameters keep their names
-  return rows;
 }
 
 }  // namespace mervox::db::odbc

@@ -10,7 +10,8 @@
 // - SQLite (through the SQLite ODBC driver, with our extension loaded, see
 //   db/sqlite/extension.h) gets what the embedded engine gets: the dialect,
 //   the functions of ours, procedures from table mervox_procedure, the same
-//   5 second busy wait, durable commits (synchronous FULL) and WAL mode;
+//   5 second busy wait, durable commits (synchronous FULL) and WAL mode; its
+//   statements run as sqlite_statements.h says (SELECTs kept prepared);
 // - any other DBMS is refused at the open.
 // A unit of work is autocommit off and SQLEndTran. Belongs to one thread.
 // Sessions are reused through the thread's pool (session_pool.h); a pooled
@@ -30,6 +31,7 @@
 #include "db/odbc/odbc_error.h"
 #include "db/odbc/odbc_statement.h"
 #include "db/odbc/odbc_values.h"
+#include "db/odbc/sqlite_statements.h"
 #include "db/sqlite/session_hooks.h"
 
 namespace mervox::db::odbc {
@@ -109,14 +111,6 @@ class OdbcSession : public Backend {
   ProcedureResult CallSqliteProcedure(const std::string& name, const std::vector<Parameter>& params,
                                       std::string* adapted);
   ProcedureResult CallTsqlProcedure(const std::string& name, const std::vector<Parameter>& params);
-  // SQLite: runs one adapted statement to its end with the params whose names
-  // it uses bound as markers (names: the declared ones, none outside a
-  // procedure). Returns its first result with columns, named as the engine
-  // names them when used (the caller keeps it). Raises DbError.
-  ResultRows RunSqliteStatement(const std::string& statement, const std::vector<std::string>& names,
-                                const std::vector<Parameter>& params, bool used);
-  // SQLite: gives rows (of statement) the column names the engine gives them.
-  void UseEngineNames(const std::string& statement, ResultRows* rows);
   // Raises DbError for a failure of the SQLite engine that the hooks report.
   void CheckEngine(int rc);
 
@@ -126,12 +120,13 @@ class OdbcSession : public Backend {
   bool connected_ = false;
   Redactor redactor_;
   Dialect dialect_ = Dialect::kTsql;
-  sqlite::SessionHooks* hooks_ = nullptr;  // SQLite: owned by the driver's connection
-  bool manual_commit_ = false;             // autocommit is off: a unit's transaction
-  bool unit_ended_ = false;                // T-SQL: the server ended the unit's transaction
-  bool tainted_ = false;                   // a T-SQL batch changed session state
-  bool idle_ = false;                      // pooled since its last request
-  bool on_engine_ = false;                 // SQLite: a statement of ours runs
+  sqlite::SessionHooks* hooks_ = nullptr;         // SQLite: owned by the driver's connection
+  std::unique_ptr<SqliteStatements> statements_;  // SQLite: how statements run
+  bool manual_commit_ = false;                    // autocommit is off: a unit's transaction
+  bool unit_ended_ = false;                       // T-SQL: the server ended the unit's transaction
+  bool tainted_ = false;                          // a T-SQL batch changed session state
+  bool idle_ = false;                             // pooled since its last request
+  bool on_engine_ = false;                        // SQLite: a statement of ours runs
   std::optional<std::chrono::steady_clock::time_point> busy_since_;
   std::chrono::milliseconds busy_limit_{0};
   std::string identity_;

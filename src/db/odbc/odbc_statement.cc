@@ -81,12 +81,26 @@ void Statement::ExecDirect(const std::string& sql) {
                       static_cast<SQLINTEGER>(sql.size())));
 }
 
-ResultRows Statement::ReadResult(bool keep) {
+void Statement::Prepare(const std::string& sql) {
+  Check(SQLPrepare(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                   static_cast<SQLINTEGER>(sql.size())));
+}
+
+void Statement::Execute() { Check(SQLExecute(stmt_)); }
+
+void Statement::Close() noexcept {
+  SQLFreeStmt(stmt_, SQL_CLOSE);
+  SQLFreeStmt(stmt_, SQL_RESET_PARAMS);
+}
+
+ResultRows Statement::ReadResult(bool keep, const std::vector<Column>* known) {
   ResultRows out;
-  std::vector<Column> columns = DescribeColumns(stmt_, redactor_);
+  out.columns = known ? *known : DescribeColumns(stmt_, redactor_);
+  const std::vector<Column>& columns = out.columns;
   if (columns.empty()) return out;
   out.has_columns = true;
   if (!keep) return out;
+  out.names.reserve(columns.size());
   for (const Column& c : columns) out.names.push_back(c.name);
   for (;;) {
     SQLRETURN rc = SQLFetch(stmt_);
@@ -110,11 +124,12 @@ bool Statement::NextResult() {
   return true;
 }
 
-ResultRows Statement::ReadAllResults(bool first_only) {
+ResultRows Statement::ReadAllResults(bool first_only, const std::vector<Column>* columns) {
   ResultRows kept;
   do {
     bool want = !first_only || !kept.has_columns;
-    ResultRows result = ReadResult(want);
+    ResultRows result = ReadResult(want, columns);
+    columns = nullptr;
     if (result.has_columns && want) kept = std::move(result);
   } while (NextResult());
   return kept;

@@ -273,20 +273,27 @@ Variant ReadValue(SQLHSTMT stmt, SQLUSMALLINT number, const Column& column, Dial
   SQLSMALLINT c_type = binary ? SQL_C_BINARY : SQL_C_CHAR;
   const SQLLEN terminator = binary ? 0 : 1;
   std::string value;
-  char buf[8192];
-  const SQLLEN room = static_cast<SQLLEN>(sizeof buf) - terminator;
+  char large[8192];
+  // From SQLite most values are short: a first piece of a small buffer costs
+  // less to mark, and a longer value goes on in large pieces.
+  char small[256];
+  char* buf = dialect == Dialect::kSqlite ? small : large;
+  size_t size = dialect == Dialect::kSqlite ? sizeof small : sizeof large;
   for (;;) {
     // What the driver leaves untouched tells a piece it filled short.
-    if (!binary) std::memset(buf, kUntouched, sizeof buf);
-    SQLRETURN rc = SQLGetData(stmt, number, c_type, buf, sizeof buf, &indicator);
+    if (!binary) std::memset(buf, kUntouched, size);
+    SQLRETURN rc = SQLGetData(stmt, number, c_type, buf, static_cast<SQLLEN>(size), &indicator);
     if (rc == SQL_NO_DATA) break;  // the last piece came with the call before
     CheckData(rc, stmt, redactor);
     if (indicator == SQL_NULL_DATA) return Variant::Null();
+    const SQLLEN room = static_cast<SQLLEN>(size) - terminator;
     const bool more = indicator == SQL_NO_TOTAL || indicator > room;
     size_t written = static_cast<size_t>(more ? room : indicator);
-    if (!binary) written = std::min(written, TextWritten(buf, sizeof buf));
+    if (!binary) written = std::min(written, TextWritten(buf, size));
     value.append(buf, written);
     if (!more) break;
+    buf = large;
+    size = sizeof large;
   }
   if (binary) return Variant(value);
   return ValueFromText(text::MakeValidUtf8(value), column, dialect);

@@ -74,11 +74,10 @@ ProcedureResult OdbcSession::CallSqliteProcedure(const std::string& name,
   hooks_->batch().identity.reset();
   std::string param_list, body;
   {
-    Statement st(dbc_, dialect_, redactor_);
-    ParameterBuffers key(st.handle(), dialect_, &redactor_);
-    key.BindInput(Parameter{"name", ParamType::Text, Variant(name)});
-    st.ExecDirect(sqlite::kProcedureQuery);
-    ResultRows row = st.ReadAllResults(/*first_only=*/true);
+    // The query's one marker stands for the name.
+    ResultRows row = statements_->Run(sqlite::kProcedureQuery, {"?"},
+                                      {Parameter{"name", ParamType::Text, Variant(name)}},
+                                      /*used=*/false);
     if (row.rows.empty()) {
       throw OdbcError(kDbErrStatement, sqlite::MissingProcedureError(name));
     }
@@ -98,7 +97,7 @@ ProcedureResult OdbcSession::CallSqliteProcedure(const std::string& name,
   if (batch.uses_catalogue) CheckEngine(OnEngine([this] { return hooks_->EnsureCatalogue(); }));
   // Runs one statement of the body with its parameters bound.
   auto run = [&](const std::string& statement) {
-    return RunSqliteStatement(statement, names, params, /*used=*/true);
+    return statements_->Run(statement, names, params, /*used=*/true);
   };
   ProcedureResult result;
   for (const std::string& statement : batch.statements) {

@@ -58,6 +58,11 @@ bool LeavesSessionState(std::string_view tsql) {
 PositionalStatement ToPositional(std::string_view statement,
                                  const std::vector<std::string>& names) {
   PositionalStatement out;
+  // Without these characters there is no parameter to look for.
+  if (statement.find_first_of("@?:") == std::string_view::npos) {
+    out.text = statement;
+    return out;
+  }
   std::vector<Token> tokens = sqlite::Tokenize(statement);
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];

@@ -1,12 +1,15 @@
 // The scripts of examples/ run through the mervox executable as their README
 // runs them: in a folder of the test's own as the current directory, where a
-// script finds demo.db and writes its files.
+// script finds demo.db and writes its files. ExampleScriptTest makes the
+// folder and the database; the fields of the answers are read with the
+// readers of host_answer.h.
 //
-//   host_test::TempDir dir;
-//   ASSERT_NO_FATAL_FAILURE(host_test::InitDemoDatabase(dir));
-//   host_test::Answers answers;
-//   ASSERT_NO_FATAL_FAILURE(host_test::RunExample(dir, "mail_merge.jsonl", &answers));
-//   host_test::ExpectAllOk(answers);
+//   class MailMergeScript : public host_test::ExampleScriptTest {};
+//   TEST_F(MailMergeScript, ListsRecipients) {
+//     ASSERT_NO_FATAL_FAILURE(RunScript("mail_merge.jsonl"));
+//     host_test::ExpectAllOk(answers_);
+//     EXPECT_EQ(host_test::ResultValue(answers_["address"]), "ellen.ashby@example.org");
+//   }
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,8 +20,9 @@
 #include <sstream>
 #include <string>
 
-#include "host/host_process.h"
 #include "mervox/db/connection.h"
+#include "support/host_answer.h"
+#include "support/host_process.h"
 
 namespace mervox::host_test {
 
@@ -87,5 +91,31 @@ inline std::string FirstRow(db::Connection& c, const std::string& sql) {
 inline void ExpectAllOk(const Answers& answers) {
   for (const auto& [id, answer] : answers) EXPECT_EQ(answer["ok"], true) << answer.dump();
 }
+
+// The fixture of a test that runs an example script: dir_, a folder of the
+// test's own, holds a fresh demo database demo.db (made in SetUp, unless the
+// test asks for an empty folder), and RunScript runs a script of examples/
+// there.
+class ExampleScriptTest : public ::testing::Test {
+ protected:
+  explicit ExampleScriptTest(bool with_demo_database = true)
+      : with_demo_database_(with_demo_database) {}
+  void SetUp() override {
+    if (with_demo_database_) {
+      ASSERT_NO_FATAL_FAILURE(InitDemoDatabase(dir_));
+    }
+  }
+
+  // Runs examples/NAME in dir_ as RunExample does: its answers go to
+  // answers_, what the host wrote to standard error to log_.
+  void RunScript(const std::string& name) { RunExample(dir_, name, &answers_, &log_); }
+
+  TempDir dir_;
+  Answers answers_;
+  std::string log_;
+
+ private:
+  bool with_demo_database_;
+};
 
 }  // namespace mervox::host_test
