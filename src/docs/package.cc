@@ -53,11 +53,15 @@ int OpenTemplate(const std::string& path) {
   return fd;
 }
 
+// They close through the table that opened what they close, so a destructor
+// never calls the loader (which may raise).
 struct ZipCloser {
-  void operator()(zip_t* archive) const { Zip().zip_discard(archive); }
+  const ZipApi* zip;
+  void operator()(zip_t* archive) const { zip->zip_discard(archive); }
 };
 struct ZipFileCloser {
-  void operator()(zip_file_t* file) const { Zip().zip_fclose(file); }
+  const ZipApi* zip;
+  void operator()(zip_file_t* file) const { zip->zip_fclose(file); }
 };
 
 [[noreturn]] void NotAPackage(const std::string& path, const std::string& why = "") {
@@ -140,7 +144,8 @@ Package Package::Read(const std::string& path) {
     fclose(stream);
     NotAPackage(path);
   }
-  std::unique_ptr<zip_t, ZipCloser> archive(zip.zip_open_from_source(source, ZIP_RDONLY, &error));
+  std::unique_ptr<zip_t, ZipCloser> archive(zip.zip_open_from_source(source, ZIP_RDONLY, &error),
+                                            ZipCloser{&zip});
   zip.zip_error_fini(&error);
   if (!archive) {
     zip.zip_source_free(source);
@@ -177,7 +182,8 @@ Package Package::Read(const std::string& path) {
                          : "its parts hold more than " + MiB(kMaxPackageBytes));
     };
     if (stat.size > limit) too_large();
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip.zip_fopen_index(archive.get(), i, 0));
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip.zip_fopen_index(archive.get(), i, 0),
+                                                    ZipFileCloser{&zip});
     if (!file) {
       NotAPackage(path, "its part " + quoted_name +
                             " is encrypted or compressed in a way that is not supported");
