@@ -2,6 +2,8 @@
 // cannot be loaded is an error of every document use, never a crash, and the
 // first uses from many threads at once load it once.
 #include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
 
 #include <filesystem>
 #include <optional>
@@ -106,6 +108,11 @@ TEST_F(ZipLoaderTest, FirstUsesFromManyThreadsLoadTheLibraryOnce) {
     testing::WriteDocx(Path("in" + std::to_string(i) + ".docx"), P("text " + std::to_string(i)));
   }
   std::optional<std::string> said = testing::RunInChild([&] {
+    // libzip converts entry times with mktime, and glibc sets up the time zone
+    // afresh at each call while TZ is unset, under a lock of its own that the
+    // thread sanitizer cannot see; a TZ that is set is read once, here.
+    setenv("TZ", "UTC", 1);
+    tzset();
     UseZipLibraryForTesting(MERVOX_LIBZIP_SONAME);
     std::vector<std::string> answers(kThreads);
     std::vector<std::thread> threads;
