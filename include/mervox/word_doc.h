@@ -63,7 +63,8 @@ class WordDoc : public Object {
   // Starts a hidden word processor and adds a document from the template;
   // True. A document and word processor still open from an earlier call are
   // first discarded. A missing or unreadable template, or one that is not a
-  // WordprocessingML package, raises (53, 75 or 321).
+  // WordprocessingML package, raises (53, 75 or 321); so does a zip library
+  // that cannot be loaded (429).
   bool SetOptions(const std::string& templateName);
 
   // Protects the document when protectDoc is given (a type other than 0 to 3

@@ -1,12 +1,11 @@
-// Zip packages through libzip: read from the file in chunks, each part
-// counted as it inflates; written to a memory buffer and then through a
-// temporary file.
+// Zip packages through libzip (loaded at the first use, docs/zip_api.h): read
+// from the file in chunks, each part counted as it inflates; written to a
+// memory buffer and then through a temporary file.
 #include "docs/package.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +17,7 @@
 #include <set>
 
 #include "docs/docs_error.h"
+#include "docs/zip_api.h"
 #include "mervox/text.h"
 #include "platform/files.h"
 
@@ -53,11 +53,15 @@ int OpenTemplate(const std::string& path) {
   return fd;
 }
 
+// They close through the table that opened what they close, so a destructor
+// never calls the loader (which may raise).
 struct ZipCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
+  const ZipApi* zip;
+  void operator()(zip_t* archive) const { zip->zip_discard(archive); }
 };
 struct ZipFileCloser {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
+  const ZipApi* zip;
+  void operator()(zip_file_t* file) const { zip->zip_fclose(file); }
 };
 
 [[noreturn]] void NotAPackage(const std::string& path, const std::string& why = "") {
@@ -91,10 +95,10 @@ enum class EntryRead { kRead, kDamaged, kTooLarge };
 
 // Reads the open entry to its end in chunks, counting what it inflates to:
 // no more than limit bytes are ever held.
-EntryRead ReadEntry(zip_file_t* file, uint64_t limit, std::string& data) {
+EntryRead ReadEntry(const ZipApi& zip, zip_file_t* file, uint64_t limit, std::string& data) {
   char chunk[65536];
   for (;;) {
-    zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+    zip_int64_t got = zip.zip_fread(file, chunk, sizeof chunk);
     if (got < 0) return EntryRead::kDamaged;  // also a wrong checksum
     if (got == 0) return EntryRead::kRead;
     if (data.size() + static_cast<uint64_t>(got) > limit) return EntryRead::kTooLarge;
@@ -114,6 +118,7 @@ std::string FoldedName(std::string name) {
 }  // namespace
 
 Package Package::Read(const std::string& path) {
+  const ZipApi& zip = Zip();
   int fd = OpenTemplate(path);
   struct stat info {};
   if (fstat(fd, &info) != 0) {
@@ -132,20 +137,21 @@ Package Package::Read(const std::string& path) {
     Fail(kDocErrFileAccess, "The template " + Quoted(path) + " cannot be read: out of memory");
   }
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
+  zip.zip_error_init(&error);
+  zip_source_t* source = zip.zip_source_filep_create(stream, 0, -1, &error);
   if (!source) {
-    zip_error_fini(&error);
+    zip.zip_error_fini(&error);
     fclose(stream);
     NotAPackage(path);
   }
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-  zip_error_fini(&error);
+  std::unique_ptr<zip_t, ZipCloser> archive(zip.zip_open_from_source(source, ZIP_RDONLY, &error),
+                                            ZipCloser{&zip});
+  zip.zip_error_fini(&error);
   if (!archive) {
-    zip_source_free(source);
+    zip.zip_source_free(source);
     NotAPackage(path);
   }
-  zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  zip_int64_t count = zip.zip_get_num_entries(archive.get(), 0);
   if (count > kMaxEntries) {
     TooLarge(path, "it holds more than " + std::to_string(kMaxEntries) + " entries");
   }
@@ -155,7 +161,7 @@ Package Package::Read(const std::string& path) {
   uint64_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
-    if (zip_stat_index(archive.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
+    if (zip.zip_stat_index(archive.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
         !(stat.valid & ZIP_STAT_SIZE)) {
       NotAPackage(path);
     }
@@ -176,14 +182,15 @@ Package Package::Read(const std::string& path) {
                          : "its parts hold more than " + MiB(kMaxPackageBytes));
     };
     if (stat.size > limit) too_large();
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive.get(), i, 0));
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip.zip_fopen_index(archive.get(), i, 0),
+                                                    ZipFileCloser{&zip});
     if (!file) {
       NotAPackage(path, "its part " + quoted_name +
                             " is encrypted or compressed in a way that is not supported");
     }
     std::string data;
     data.reserve(static_cast<size_t>(stat.size));
-    EntryRead read = ReadEntry(file.get(), limit, data);
+    EntryRead read = ReadEntry(zip, file.get(), limit, data);
     if (read == EntryRead::kTooLarge) too_large();
     if (read == EntryRead::kDamaged || data.size() != stat.size) {
       NotAPackage(path, "its part " + quoted_name + " is damaged");
@@ -222,6 +229,7 @@ std::vector<std::string> Package::Names() const {
 }
 
 void Package::Write(const std::string& path, const Parts& changed) const {
+  const ZipApi& zip = Zip();
   const std::string what = "The document cannot be saved as " + Quoted(path);
   if (path.empty()) Fail(kDocErrFileAccess, "No file name was given to save the document as");
   struct stat info {};
@@ -238,17 +246,17 @@ void Package::Write(const std::string& path, const Parts& changed) const {
   // The archive is built in memory first; the content types part goes first,
   // as packaging tools expect.
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip.zip_error_init(&error);
+  zip_source_t* buffer = zip.zip_source_buffer_create(nullptr, 0, 0, &error);
   if (!buffer) Fail(kDocErrFileAccess, what + ": out of memory");
-  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-  zip_error_fini(&error);
-  auto drop_buffer = [&] { zip_source_free(buffer); };
+  zip_t* archive = zip.zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+  zip.zip_error_fini(&error);
+  auto drop_buffer = [&] { zip.zip_source_free(buffer); };
   if (!archive) {
     drop_buffer();
     Fail(kDocErrFileAccess, what + ": the archive cannot be made");
   }
-  zip_source_keep(buffer);  // the bytes stay readable after zip_close
+  zip.zip_source_keep(buffer);  // the bytes stay readable after zip_close
   // Parts are written from where they are held, never copied first.
   std::vector<const std::pair<std::string, std::string>*> order;
   for (const auto& part : parts_) {
@@ -262,25 +270,26 @@ void Package::Write(const std::string& path, const Parts& changed) const {
   std::stable_partition(order.begin(), order.end(),
                         [](const auto* part) { return part->first == "[Content_Types].xml"; });
   for (const auto* part : order) {
-    zip_source_t* data = zip_source_buffer(archive, part->second.data(), part->second.size(), 0);
-    if (!data || zip_file_add(archive, part->first.c_str(), data, ZIP_FL_ENC_UTF_8) < 0) {
-      if (data) zip_source_free(data);
-      zip_discard(archive);
+    zip_source_t* data =
+        zip.zip_source_buffer(archive, part->second.data(), part->second.size(), 0);
+    if (!data || zip.zip_file_add(archive, part->first.c_str(), data, ZIP_FL_ENC_UTF_8) < 0) {
+      if (data) zip.zip_source_free(data);
+      zip.zip_discard(archive);
       drop_buffer();
       Fail(kDocErrFileAccess, what + ": the archive cannot be made");
     }
   }
-  if (zip_close(archive) != 0) {
-    zip_discard(archive);
+  if (zip.zip_close(archive) != 0) {
+    zip.zip_discard(archive);
     drop_buffer();
     Fail(kDocErrFileAccess, what + ": the archive cannot be made");
   }
   std::string bytes;
   zip_stat_t stat;
-  if (zip_source_stat(buffer, &stat) == 0 && zip_source_open(buffer) == 0) {
+  if (zip.zip_source_stat(buffer, &stat) == 0 && zip.zip_source_open(buffer) == 0) {
     bytes.resize(static_cast<size_t>(stat.size));
-    zip_int64_t got = bytes.empty() ? 0 : zip_source_read(buffer, bytes.data(), bytes.size());
-    zip_source_close(buffer);
+    zip_int64_t got = bytes.empty() ? 0 : zip.zip_source_read(buffer, bytes.data(), bytes.size());
+    zip.zip_source_close(buffer);
     if (got != static_cast<zip_int64_t>(bytes.size())) bytes.clear();
   }
   drop_buffer();
