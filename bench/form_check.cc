@@ -1,13 +1,19 @@
-// FormValidator.IsValid on large forms (100 and 1,000 registered fields, every
-// one locked and posted back unchanged), side by side in one run with:
+// FormValidator.IsValid on large forms (100, 1,000 and 10,000 registered
+// fields, every one locked and posted back unchanged), side by side in one run
+// with:
 //   - the same check on a database that has only the former index on FormGuid
-//     (each count per name then walks every row of the form: quadratic);
+//     (each count per name then walks every row of the form: quadratic; not
+//     at 10,000 fields);
 //   - the floor: the two statements IsValid sends, as the dialect adapted them,
-//     prepared and stepped to the last row through the sqlite3 C API directly;
+//     prepared and stepped to the last row through the sqlite3 C API directly,
+//     on a connection with the library's collation registered as the library
+//     registers it;
 //   - the request's posted-field lookups alone (its count and one item per
 //     field), through web::Request and through a scan of the posted pairs per
-//     field, as the request looked fields up before it kept them in a map.
-// At the end the program prints the ratios per form size.
+//     field, as the request looked fields up before it kept them in a map (not
+//     at 10,000 fields).
+// The benchmarks run in interleaved repetitions; at the end the program prints
+// the ratios per form size from the medians.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -249,13 +255,14 @@ void BM_LookupScan(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_IsValid)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IsValid)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IsValidFormerIndex)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareQueries)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareQueries)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupMap)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupScan)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The console output, then the ratios of each form size by CPU time.
+// The console output, then the ratios of each form size by CPU time, from the
+// medians of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -263,14 +270,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        cpu_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedCPUTime();
-      }
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      cpu_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedCPUTime();
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const char* size : {"100", "1000"}) {
+    for (const char* size : {"100", "1000", "10000"}) {
       Ratio("IsValid / bare queries", "BM_IsValid", "BM_BareQueries", size);
       Ratio("former index / IsValid", "BM_IsValidFormerIndex", "BM_IsValid", size);
       Ratio("scan lookups / map lookups", "BM_LookupScan", "BM_LookupMap", size);
@@ -289,8 +296,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Interleaved repetitions by default, so that a burst of load on the shared
+  // machine hits every side of a ratio alike; the command line's flags win.
+  std::vector<char*> args = {argv[0]};
+  static char repetitions[] = "--benchmark_repetitions=9";
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.end(), {repetitions, interleave, aggregates});
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
