@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 
 #include "db/sqlite/authorizer.h"
@@ -281,7 +282,7 @@ SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binde
   Rows out;
   // Most statements come again: their prepared form is reused.
   if (const PreparedCache::Entry* cached = prepared_.Take(statement)) {
-    Step(cached->stmt, cached->inserts, binder, keep_rows, /*cached=*/true, &out);
+    Step(cached->stmt, cached->inserts, binder, nullptr, keep_rows, /*cached=*/true, &out);
     return out;
   }
   const char* p = statement.c_str();
@@ -292,6 +293,7 @@ SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binde
     const bool whole_text = p == statement.c_str();
     insert_table_.clear();
     schema_statement_ = false;
+    ++ThisThreadStatementCounters().prepared;
     int rc = sqlite3_prepare_v3(db_, p, static_cast<int>(end - p), SQLITE_PREPARE_PERSISTENT, &stmt,
                                 &tail);
     if (rc != SQLITE_OK) Fail(rc);
@@ -307,20 +309,55 @@ SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binde
     bool keep = whole_text && p == end && !schema_statement_;
     std::string inserts = insert_table_;
     if (keep) prepared_.Put(statement, PreparedCache::Entry{stmt, inserts});
-    Step(stmt, inserts, binder, keep_rows && !out.has_columns, keep, &out);
+    Step(stmt, inserts, binder, nullptr, keep_rows && !out.has_columns, keep, &out);
   }
   return out;
 }
 
+bool SqliteSession::RunShaped(const ShapedStatement& statement, const Literals& literals,
+                              bool keep_rows, Rows* out) {
+  const PreparedCache::Entry* entry = prepared_.Take(statement.sql);
+  if (!entry) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const char* end = statement.sql.data() + statement.sql.size();
+    insert_table_.clear();
+    schema_statement_ = false;
+    ++ThisThreadStatementCounters().prepared;
+    int rc = sqlite3_prepare_v3(db_, statement.sql.data(), static_cast<int>(statement.sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    bool fits = rc == SQLITE_OK && stmt && !schema_statement_ &&
+                sqlite3_bind_parameter_count(stmt) == static_cast<int>(statement.slots.size());
+    while (fits && tail < end && std::isspace(static_cast<unsigned char>(*tail))) ++tail;
+    fits = fits && tail == end;
+    // A parameter in a column's name: the literal would have named it.
+    for (int i = 0, n = fits ? sqlite3_column_count(stmt) : 0; i < n; ++i) {
+      const char* name = sqlite3_column_name(stmt, i);
+      if (name && std::strchr(name, '?')) fits = false;
+    }
+    if (!fits) {
+      sqlite3_finalize(stmt);
+      return false;
+    }
+    entry = prepared_.Put(statement.sql, PreparedCache::Entry{stmt, insert_table_});
+  }
+  Literals bound = literals;
+  bound.slots = &statement.slots;
+  Step(entry->stmt, entry->inserts, nullptr, &bound, keep_rows, /*cached=*/true, out);
+  return true;
+}
+
 void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const Binder* binder,
-                         bool keep_rows, bool cached, Rows* out) {
-  // A cached statement is reset for its next use, any other one finalized.
+                         const Literals* literals, bool keep_rows, bool cached, Rows* out) {
+  // A cached statement is reset and cleared for its next use, any other one
+  // finalized.
   struct Guard {
     sqlite3_stmt* stmt;
     bool cached;
     ~Guard() {
       if (cached) {
         sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
       } else {
         sqlite3_finalize(stmt);
       }
@@ -328,6 +365,22 @@ void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const B
   } guard{stmt, cached};
   if (binder) {
     (*binder)(stmt);
+  } else if (literals) {
+    for (size_t k = 0; k < literals->slots->size(); ++k) {
+      const ShapeLiteral& literal = (*literals->literals)[(*literals->slots)[k]];
+      const std::string_view token =
+          literals->tsql.substr(literal.begin, literal.end - literal.begin);
+      const int index = static_cast<int>(k) + 1;
+      if (literal.text) {
+        // The batch's text outlives the run; the value undone lives in scratch_
+        // only until the next literal, so the engine copies it.
+        std::string_view value = TextLiteralValue(token, &scratch_);
+        sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()),
+                          value.data() == scratch_.data() ? SQLITE_TRANSIENT : SQLITE_STATIC);
+      } else {
+        sqlite3_bind_int64(stmt, index, NumberLiteralValue(token));
+      }
+    }
   } else if (sqlite3_bind_parameter_count(stmt) > 0) {
     const char* name = sqlite3_bind_parameter_name(stmt, 1);
     throw SqliteError(kDbErrStatement, UndeclaredVariableError(name ? name : "?"), SQLITE_ERROR);
@@ -360,6 +413,29 @@ void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const B
 Recordset SqliteSession::Execute(const std::string& sql, std::string* adapted) {
   RefuseNul(sql, BackendKind::kSqlite, SQLITE_ERROR);
   batch_.identity.reset();
+  if (std::shared_ptr<Shape> shape = ShapeCached(sql, &scan_)) {
+    *adapted = shape->Text(sql, scan_.literals);
+    if (!shape->refused.empty()) throw SqliteError(kDbErrStatement, shape->refused, SQLITE_ERROR);
+    if (shape->uses_catalogue) EnsureCatalogue();
+    const ShapeScan& scan = scan_;  // the session's own, kept for its capacity
+    const Literals literals{sql, &scan.literals, nullptr};
+    Recordset first;
+    bool have_first = false;
+    for (const ShapedStatement& statement : shape->statements) {
+      Rows rows;
+      if (statement.slots.empty()) {
+        rows = Run(statement.pieces.front(), nullptr, !have_first);
+      } else if (!RunShaped(statement, literals, !have_first, &rows)) {
+        ForgetShape(scan);
+        rows = Run(statement.Text(sql, scan.literals), nullptr, !have_first);
+      }
+      if (!have_first && rows.has_columns) {
+        first = Recordset(std::move(rows.names), std::move(rows.rows));
+        have_first = true;
+      }
+    }
+    return first;
+  }
   std::shared_ptr<const CachedBatch> cached = AdaptCached(sql);
   const AdaptedBatch& batch = cached->batch;
   *adapted = cached->joined;
