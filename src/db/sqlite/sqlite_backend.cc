@@ -154,8 +154,10 @@ int SqliteSession::WaitWhileBusy(void* self, int attempts) {
 
 SqliteSession::~SqliteSession() {
   prepared_.Clear();
-  sqlite3_finalize(schema_stmt_);
-  sqlite3_finalize(procedure_stmt_);
+  for (sqlite3_stmt* stmt :
+       {schema_stmt_, procedure_stmt_, begin_stmt_, commit_stmt_, rollback_stmt_}) {
+    sqlite3_finalize(stmt);
+  }
   sqlite3_close_v2(db_);
 }
 
@@ -172,18 +174,14 @@ int SqliteSession::Authorize(void* self, int action, const char* a, const char* 
 
 bool SqliteSession::ResetForReuse() {
   if (tainted_ || !file_known_) return false;
-  // The cached statements stay prepared; none may still be running.
-  for (sqlite3_stmt* stmt = sqlite3_next_stmt(db_, nullptr); stmt;
-       stmt = sqlite3_next_stmt(db_, stmt)) {
-    if (sqlite3_stmt_busy(stmt)) return false;
+  if (!sqlite3_get_autocommit(db_) &&
+      (ExecKept(&rollback_stmt_, "ROLLBACK") != SQLITE_OK || !sqlite3_get_autocommit(db_))) {
+    return false;
   }
-  if (!sqlite3_get_autocommit(db_)) {
-    InternalScope internal(&internal_);
-    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        !sqlite3_get_autocommit(db_)) {
-      return false;
-    }
-  }
+  // The cached statements stay prepared. Each use resets its statement, so
+  // none should still be running: outside a transaction, one that is would
+  // still hold its read of the database.
+  if (sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE) return false;
   batch_.identity.reset();
   insert_table_.clear();
   sqlite3_set_last_insert_rowid(db_, 0);
@@ -204,13 +202,13 @@ int64_t SqliteSession::SchemaVersion() {
 }
 
 bool SqliteSession::ServesFile(const std::string& path) const {
+  // The device and inode were those of the descriptor the engine holds when
+  // the session opened; while it holds the file open, no other file can have
+  // them.
   struct stat st;
-  if (!file_known_ || stat(path.c_str(), &st) != 0) return false;
-  if (st.st_dev != file_dev_ || st.st_ino != file_ino_) return false;
-  // The engine compares the name with the inode of the descriptor it holds.
-  int moved = 1;
-  return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
-         moved == 0;
+  ++ThisThreadStatementCounters().file_checks;
+  return file_known_ && stat(path.c_str(), &st) == 0 && st.st_dev == file_dev_ &&
+         st.st_ino == file_ino_;
 }
 
 void SqliteSession::Fail(int rc) {
@@ -224,15 +222,27 @@ int SqliteSession::ExecInternal(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
+int SqliteSession::ExecKept(sqlite3_stmt** kept, const char* sql) {
+  InternalScope internal(&internal_);
+  if (!*kept) {
+    ++ThisThreadStatementCounters().prepared;
+    int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, kept, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  int rc = sqlite3_step(*kept);
+  sqlite3_reset(*kept);  // keeps the error for sqlite3_errmsg and the extended code
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 void SqliteSession::BeginWrite() {
-  int rc = ExecInternal("BEGIN IMMEDIATE");
+  int rc = ExecKept(&begin_stmt_, "BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) Fail(rc);
   batch_.now = CurrentClock().Now();
 }
 
 void SqliteSession::CommitWrite() {
   batch_.now.reset();
-  int rc = ExecInternal("COMMIT");
+  int rc = ExecKept(&commit_stmt_, "COMMIT");
   if (rc == SQLITE_OK) return;
   int code = sqlite3_extended_errcode(db_);
   std::string message = ErrorText(code ? code : rc, sqlite3_errmsg(db_), db_);
@@ -242,7 +252,7 @@ void SqliteSession::CommitWrite() {
 
 void SqliteSession::RollbackWrite() noexcept {
   batch_.now.reset();
-  if (!sqlite3_get_autocommit(db_)) ExecInternal("ROLLBACK");
+  if (!sqlite3_get_autocommit(db_)) ExecKept(&rollback_stmt_, "ROLLBACK");
 }
 
 bool SqliteSession::InTransaction() const { return !sqlite3_get_autocommit(db_); }
@@ -264,7 +274,9 @@ bool SqliteSession::HasIdentity(const std::string& table) {
 }
 
 std::string SqliteSession::Describe() const {
-  return std::string("sqlite (embedded engine ") + sqlite3_libversion() + ")";
+  static const std::string description =
+      std::string("sqlite (embedded engine ") + sqlite3_libversion() + ")";
+  return description;
 }
 
 void SqliteSession::EnsureCatalogue() {

@@ -119,6 +119,9 @@ class SqliteSession : public Backend {
   int64_t schema_version_ = -1;             // of the identity cache
   sqlite3_stmt* schema_stmt_ = nullptr;     // PRAGMA schema_version, kept prepared
   sqlite3_stmt* procedure_stmt_ = nullptr;  // the lookup of a procedure's row, kept prepared
+  sqlite3_stmt* begin_stmt_ = nullptr;      // BEGIN IMMEDIATE, COMMIT and ROLLBACK, kept prepared
+  sqlite3_stmt* commit_stmt_ = nullptr;
+  sqlite3_stmt* rollback_stmt_ = nullptr;
   std::unordered_map<std::string, bool> identity_tables_;  // table -> has an identity column
   PreparedCache prepared_;
   ShapeScan scan_;       // of the batch being run
