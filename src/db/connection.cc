@@ -131,7 +131,17 @@ std::vector<std::string> TakeBackendsUsed() {
 }
 
 std::unique_ptr<Backend> OpenBackend(const std::string& connection_string) {
-  ConnectionTarget target = ParseConnectionString(connection_string);
+  // A thread opens one string again and again: its reading is kept.
+  thread_local std::string last_string;
+  thread_local ConnectionTarget last_target;
+  thread_local bool have_last = false;
+  if (!have_last || last_string != connection_string) {
+    have_last = false;  // until both are in place
+    last_target = ParseConnectionString(connection_string);
+    last_string = connection_string;
+    have_last = true;
+  }
+  const ConnectionTarget& target = last_target;
   switch (target.backend) {
     case BackendKind::kSqlite:
       return OpenSqliteBackend(target.database);
