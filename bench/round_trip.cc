@@ -388,15 +388,17 @@ bool RunBare(sqlite3* db, const std::string& sql) {
   return true;
 }
 
-// Replays a recording in its transactions: run(sql) runs one text.
+// Replays a recording in its transactions: run(sql) runs one text (also BEGIN
+// IMMEDIATE and COMMIT).
 template <typename Run>
-bool ReplayPhases(sqlite3* db, const Recording& recording, const Run& run) {
+bool ReplayPhases(const Recording& recording, const Run& run) {
+  static const std::string begin = "BEGIN IMMEDIATE", commit = "COMMIT";
   for (const Phase& phase : recording) {
-    if (phase.writer && !RunBare(db, "BEGIN IMMEDIATE")) return false;
+    if (phase.writer && !run(begin)) return false;
     for (const std::string& sql : phase.statements) {
       if (!run(sql)) return false;
     }
-    if (phase.writer && !RunBare(db, "COMMIT")) return false;
+    if (phase.writer && !run(commit)) return false;
   }
   return true;
 }
@@ -436,7 +438,7 @@ void BareReplays(benchmark::State& state, const std::string& dir, Floor floor) {
       bool ok = true;
       if (floor == Floor::kKeptBound) {
         const std::string fresh = FreshGuid(n);
-        ok = ReplayPhases(db, bound[n % 2], [&](const std::string& sql) {
+        ok = ReplayPhases(bound[n % 2], [&](const std::string& sql) {
           const std::vector<sqlite3_stmt*>* stmts = kept.Get(sql);
           if (!stmts) return false;
           for (sqlite3_stmt* stmt : *stmts) {
@@ -452,7 +454,7 @@ void BareReplays(benchmark::State& state, const std::string& dir, Floor floor) {
         state.PauseTiming();
         const Recording replay = ForIteration(recorded[n % 2], guids[n % 2], n);
         state.ResumeTiming();
-        ok = ReplayPhases(db, replay, [&](const std::string& sql) {
+        ok = ReplayPhases(replay, [&](const std::string& sql) {
           if (floor == Floor::kPrepareEach) return RunBare(db, sql);
           // A text that names this iteration's form comes only once.
           if (sql.find(kFreshGuidHead) != std::string::npos) {
