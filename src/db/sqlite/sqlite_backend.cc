@@ -438,7 +438,7 @@ Recordset SqliteSession::Execute(const std::string& sql, std::string* adapted) {
       if (statement.slots.empty()) {
         rows = Run(statement.pieces.front(), nullptr, !have_first);
       } else if (!RunShaped(statement, literals, !have_first, &rows)) {
-        ForgetShape(scan);
+        ForgetShape(*shape);
         rows = Run(statement.Text(sql, scan.literals), nullptr, !have_first);
       }
       if (!have_first && rows.has_columns) {

@@ -50,12 +50,13 @@ constexpr size_t kMaxCachedText = 16 * 1024;
 constexpr size_t kAdaptCacheEntries = 512;
 
 // The shape of tsql from this thread's cache, built at the first text of the
-// shape; null when tsql has none (adapt it with AdaptCached). *scan receives
-// the scan of tsql: its literals are the shape's parameters.
+// shape; null when tsql has none (adapt it with AdaptCached). scan->literals
+// receives the literals of tsql that are the shape's parameters (a text sent
+// lately is not scanned again; scan->key is set only when it is).
 std::shared_ptr<Shape> ShapeCached(const std::string& tsql, ShapeScan* scan);
-// From now on, texts of the shape that scan found are adapted as they stand
-// (the engine did not take a statement of the shape with parameters).
-void ForgetShape(const ShapeScan& scan);
+// From now on, texts of shape are adapted as they stand (the engine did not
+// take a statement of the shape with parameters).
+void ForgetShape(const Shape& shape);
 constexpr size_t kShapeCacheEntries = 512;
 
 class PreparedCache {
