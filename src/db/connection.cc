@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "db/backend.h"
-#include "mervox/text.h"
 
 namespace mervox::db {
 namespace {
@@ -113,7 +112,7 @@ Connection& Connection::operator=(Connection&&) noexcept = default;
 
 void Connection::Open(const std::string& connection_string) {
   backend_.reset();
-  if (text::Trim(connection_string).empty()) {
+  if (connection_string.find_first_not_of(' ') == std::string::npos) {  // blank, as Trim reads it
     // ADO's own complaint when a page never set its connection string.
     throw DbError(kDbErrOpen, "No connection string was given, so no database can be opened.");
   }
