@@ -406,6 +406,9 @@ void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const B
       out->names.emplace_back(name ? name : "");
     }
   }
+  // The columns' declared types, read at the first row (after the engine
+  // prepared the statement again, if the schema changed) for all rows.
+  std::vector<DeclaredType> declared;
   int64_t changes_before = sqlite3_total_changes64(db_);
   for (;;) {
     int rc = sqlite3_step(stmt);
@@ -414,7 +417,11 @@ void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const B
     if (!keep) continue;
     std::vector<Variant> row;
     row.reserve(columns);
-    for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
+    if (declared.empty()) {
+      declared.reserve(columns);
+      for (int i = 0; i < columns; ++i) declared.push_back(ColumnDeclaredType(stmt, i));
+    }
+    for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i, declared[i]));
     out->rows.push_back(std::move(row));
   }
   if (!inserts.empty() && sqlite3_total_changes64(db_) > changes_before && HasIdentity(inserts)) {

@@ -98,11 +98,19 @@ bool ParseIsoDate(std::string_view s, DateParts* out) {
   return true;
 }
 
+DeclaredType ColumnDeclaredType(sqlite3_stmt* stmt, int col) {
+  const char* decl = sqlite3_column_decltype(stmt, col);
+  return decl ? ClassifyDeclaredType(decl) : DeclaredType::kNone;
+}
+
 Variant ColumnValue(sqlite3_stmt* stmt, int col) {
+  if (sqlite3_column_type(stmt, col) == SQLITE_NULL) return Variant::Null();
+  return ColumnValue(stmt, col, ColumnDeclaredType(stmt, col));
+}
+
+Variant ColumnValue(sqlite3_stmt* stmt, int col, DeclaredType declared) {
   int stored = sqlite3_column_type(stmt, col);
   if (stored == SQLITE_NULL) return Variant::Null();
-  const char* decl = sqlite3_column_decltype(stmt, col);
-  DeclaredType declared = decl ? ClassifyDeclaredType(decl) : DeclaredType::kNone;
   bool is_int = stored == SQLITE_INTEGER, is_real = stored == SQLITE_FLOAT;
   switch (declared) {
     case DeclaredType::kNone:
