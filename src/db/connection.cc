@@ -24,7 +24,7 @@ Tap& ThreadTap() {
 // Records a statement as sent; on leaving scope, puts the adapted text into its entry.
 class TapRecord {
  public:
-  explicit TapRecord(std::string sql) {
+  explicit TapRecord(const std::string& sql) {
     Tap& tap = ThreadTap();
     if (tap.hook && !tap.in_hook) {
       tap.in_hook = true;
@@ -35,7 +35,7 @@ class TapRecord {
       tap.hook(sql);
     }
     if (!tap.recording) return;
-    tap.entries.push_back(TapEntry{std::move(sql), ""});
+    tap.entries.push_back(TapEntry{sql, ""});
     index_ = tap.entries.size() - 1;
   }
   ~TapRecord() {
