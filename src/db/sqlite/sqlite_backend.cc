@@ -99,8 +99,11 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
     throw SqliteError(kDbErrOpen, "The connection string names no embedded database file.", 0);
   }
   std::unique_ptr<SqliteSession> s(new SqliteSession());
-  // Without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
-  int rc = sqlite3_open_v2(path.c_str(), &s->db_, SQLITE_OPEN_READWRITE, nullptr);
+  // Without SQLITE_OPEN_CREATE: a missing file is an error, never a new
+  // database. A session belongs to one thread (as its Connection does), so
+  // the engine need not lock the connection around every call.
+  int rc =
+      sqlite3_open_v2(path.c_str(), &s->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     int code = s->db_ ? sqlite3_extended_errcode(s->db_) : rc;
     throw SqliteError(
