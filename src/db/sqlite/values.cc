@@ -18,9 +18,10 @@ std::string ColumnText(sqlite3_stmt* stmt, int col) {
   return p ? std::string(reinterpret_cast<const char*>(p), n) : std::string();
 }
 
-// The value as stored, for columns without a declared type.
-Variant StoredValue(sqlite3_stmt* stmt, int col) {
-  switch (sqlite3_column_type(stmt, col)) {
+// The value as stored (of storage class stored), for columns without a
+// declared type.
+Variant StoredValue(sqlite3_stmt* stmt, int col, int stored) {
+  switch (stored) {
     case SQLITE_INTEGER:
       return LongOrDouble(sqlite3_column_int64(stmt, col));
     case SQLITE_FLOAT:
@@ -156,7 +157,7 @@ Variant ColumnValue(sqlite3_stmt* stmt, int col, DeclaredType declared) {
     case DeclaredType::kText:
       return Variant(ColumnText(stmt, col));
   }
-  return StoredValue(stmt, col);
+  return StoredValue(stmt, col, stored);
 }
 
 }  // namespace mervox::db::sqlite
