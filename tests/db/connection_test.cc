@@ -247,6 +247,31 @@ TEST(Recordset, FieldsAnswerToTheirNamesWithoutRegardToCase) {
   }
 }
 
+// Looked up row after row, in any order, a name answers with its first field.
+TEST(Recordset, AFieldByNameIsTheFirstOfThatName) {
+  Recordset rs({"a", "b", "A", "c", "B"},
+               {{Variant(int32_t{0}), Variant(int32_t{1}), Variant(int32_t{2}), Variant(int32_t{3}),
+                 Variant(int32_t{4})},
+                {Variant(int32_t{10}), Variant(int32_t{11}), Variant(int32_t{12}),
+                 Variant(int32_t{13}), Variant(int32_t{14})}});
+  Recordset unique({"x", "y", "z"},
+                   {{Variant(int32_t{0}), Variant(int32_t{1}), Variant(int32_t{2})},
+                    {Variant(int32_t{10}), Variant(int32_t{11}), Variant(int32_t{12})}});
+  for (int row = 0; row < 2; ++row) {
+    for (const char* name : {"a", "b", "A", "c", "B", "c", "a", "b", "b"}) {
+      const int first = std::string("aAbBc").find(name[0]) / 2;  // a/A 0, b/B 1, c 3
+      EXPECT_EQ(rs.Field(name), Variant(int32_t{row * 10 + (first == 2 ? 3 : first)})) << name;
+    }
+    for (const char* name : {"x", "y", "z", "z", "y", "X", "Z", "x"}) {
+      EXPECT_EQ(unique.Field(name), Variant(int32_t{row * 10 + (std::tolower(name[0]) - 'x')}))
+          << name;
+    }
+    EXPECT_AUTOMATION_ERROR(unique.Field("w"), kDbErrItemNotFound);
+    rs.MoveNext();
+    unique.MoveNext();
+  }
+}
+
 TEST_F(DbTest, TapRecordsSentAndAdaptedText) {
   Connection c = db_.Open();
   c.Execute("SELECT 'before'");  // not recorded
