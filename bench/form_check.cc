@@ -5,9 +5,10 @@
 //     (each count per name then walks every row of the form: quadratic; not
 //     at 10,000 fields);
 //   - the floor: the two statements IsValid sends, as the dialect adapted them,
-//     prepared and stepped to the last row through the sqlite3 C API directly,
-//     on a connection with the library's collation registered as the library
-//     registers it;
+//     prepared once and kept, stepped to the last row through the sqlite3 C
+//     API directly, each value read as it is stored, on a connection opened
+//     as the library opens its sessions with the library's collation
+//     registered as the library registers it;
 //   - the request's posted-field lookups alone (its count and one item per
 //     field), through web::Request and through a scan of the posted pairs per
 //     field, as the request looked fields up before it kept them in a map (not
@@ -146,6 +147,13 @@ Setup& SetupFor(int fields) {
   }
   CommitForm(setup->current.connection_string(), setup->form);
   CommitForm(setup->former.connection_string(), setup->form);
+  // The form's rows go from the journal into the database file, so that every
+  // side reads them from the same place whatever ran before it.
+  for (const TempDatabase* db : {&setup->current, &setup->former}) {
+    if (!ExecBare(db->path(), "PRAGMA wal_checkpoint(TRUNCATE)")) {
+      throw std::runtime_error("could not checkpoint the journal");
+    }
+  }
   db::TapStart();
   Check(setup->current.connection_string(), PostedContext(setup->form.post));
   db::TapStop();
@@ -177,41 +185,58 @@ void BM_IsValidFormerIndex(benchmark::State& state) {
   RunCheck(state, setup.former.connection_string(), setup.form);
 }
 
-// Prepares and steps every statement of sql to its end, reading each column.
-bool RunBare(sqlite3* db, const std::string& sql) {
-  const char* tail = sql.c_str();
-  while (*tail) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK) return false;
-    if (!stmt) continue;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-        benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-      }
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) return false;
+// Reads column c of the current row as it is stored (a number as a number,
+// never converted to text).
+void ReadColumn(sqlite3_stmt* stmt, int c) {
+  switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+      benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
+      break;
+    case SQLITE_FLOAT:
+      benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+      break;
+    case SQLITE_NULL:
+      break;
+    default:
+      benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+      benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
+      break;
   }
-  return true;
 }
 
 void BM_BareQueries(benchmark::State& state) {
   Setup& setup = SetupFor(static_cast<int>(state.range(0)));
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(setup.current.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-          SQLITE_OK ||
+  // Opened as the library opens its sessions: without the connection's lock.
+  if (sqlite3_open_v2(setup.current.path().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK ||
       db::sqlite::RegisterCollation(db) != SQLITE_OK) {
     state.SkipWithError("could not open the database");
   }
+  // Prepared once and kept, as the library keeps them.
+  std::vector<sqlite3_stmt*> statements;
+  for (const std::string& sql : setup.adapted) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+        SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(db));
+    }
+    statements.push_back(stmt);
+  }
   for (auto _ : state) {
-    for (const std::string& sql : setup.adapted) {
-      if (!RunBare(db, sql)) {
+    for (sqlite3_stmt* stmt : statements) {
+      int rc;
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) ReadColumn(stmt, c);
+      }
+      sqlite3_reset(stmt);
+      if (rc != SQLITE_DONE) {
         state.SkipWithError(sqlite3_errmsg(db));
         break;
       }
     }
   }
+  for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
   sqlite3_close_v2(db);
   state.counters["statements"] = static_cast<double>(setup.adapted.size());
 }

@@ -302,11 +302,12 @@ void BareScopeIdentity(sqlite3_context* ctx, int, sqlite3_value**) {
   sqlite3_result_int64(ctx, sqlite3_last_insert_rowid(sqlite3_context_db_handle(ctx)));
 }
 
-// A connection as the library's: WAL, the busy timeout, the collation, the two
-// functions.
+// A connection as the library's: without the connection's lock (one thread
+// uses it), WAL, the busy timeout, the collation, the two functions.
 sqlite3* OpenBare(const std::string& path) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close_v2(db);
     return nullptr;
   }
@@ -319,13 +320,30 @@ sqlite3* OpenBare(const std::string& path) {
   return db;
 }
 
+// Reads column c of the current row as it is stored (a number as a number,
+// never converted to text).
+void ReadColumn(sqlite3_stmt* stmt, int c) {
+  switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+      benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
+      break;
+    case SQLITE_FLOAT:
+      benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+      break;
+    case SQLITE_NULL:
+      break;
+    default:
+      benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+      benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
+      break;
+  }
+}
+
 // Steps a prepared statement to its end, reading each column; then resets it.
 bool StepBare(sqlite3_stmt* stmt) {
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-      benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-    }
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) ReadColumn(stmt, c);
   }
   sqlite3_reset(stmt);
   return rc == SQLITE_DONE;
