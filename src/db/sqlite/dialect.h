@@ -13,7 +13,9 @@
 //   under the collation of the text columns, as SQL Server orders it (the
 //   engine gives a function's answer none, and would order by bytes).
 // An IN list without values, which SQL Server rejects and the engine would
-// read as false, is reported in `refused`.
+// read as false, is reported in `refused`. The rewrites look at whether a
+// literal is a text or a number, never at its value: the embedded backend
+// adapts a batch once per shape (statement_shape.h) and relies on that.
 // Pure functions, thread-safe.
 #pragma once
 
