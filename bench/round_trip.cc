@@ -5,21 +5,26 @@
 //
 // Beside it, the database's floors: exactly the statements that round trips
 // sent (from the statement tap, as the dialect adapted them), replayed through
-// the sqlite3 C API on one connection with the library's pragma, functions and
-// collation, in the same transactions as the library runs them (each writer's
-// statements between BEGIN IMMEDIATE and COMMIT, the reads on their own).
+// the sqlite3 C API on one connection opened as the library opens its
+// sessions, with the library's pragma, functions and collation, in the same
+// transactions as the library runs them (each writer's statements between
+// BEGIN IMMEDIATE and COMMIT, the reads on their own), each value read as it
+// is stored.
 // Iteration n replays the round trip of the same direction as the library's
 // iteration n, under a form GUID of its own, so both sides write the same
 // rows. The floors differ in what they prepare:
 //   - BareReplay prepares every statement every time;
-//   - BareReplayKept keeps each text's prepared statements for its next run
-//     (the texts that name the iteration's form GUID are new each time, so
-//     they are prepared each time);
+//   - BareReplayKept keeps each text's prepared statements (and those of
+//     BEGIN IMMEDIATE and COMMIT) for its next run; the texts that name the
+//     iteration's form GUID are new each time, so they are prepared each time;
 //   - BareReplayBound prepares every statement once and binds the form GUID
 //     as a parameter: the fastest plain way to send these statements.
 // All run on disk (the temporary folder) and on a memory-backed file system
 // (/dev/shm), in interleaved repetitions; at the end the program prints the
-// round trip's time as a ratio to each floor on each, from the medians.
+// round trip's time as a ratio to each floor on each, from the medians. The
+// round trip also counts, per iteration, the statements the embedded engine
+// prepared, the batches the dialect adapted and the checks of a pooled
+// session's file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -36,6 +41,7 @@
 #include <vector>
 
 #include "db/sqlite/functions.h"
+#include "db/sqlite/statement_cache.h"
 #include "mervox/address.h"
 #include "mervox/collections.h"
 #include "mervox/db/connection.h"
@@ -201,6 +207,12 @@ void RoundTrips(benchmark::State& state, const std::string& dir) {
   const std::string cs = db::EmbeddedConnectionString(database.path());
   ResetPageContext();
   const auto settings = Settings();
+  // The first round trips of each direction meet their statements for the
+  // first time; the counts are of the later ones.
+  for (size_t warm = 0; warm < 2; ++warm) {
+    RoundTrip(cs, settings, kStates[warm], kStates[1 - warm]);
+  }
+  const db::sqlite::StatementCounters before = db::sqlite::ThisThreadStatementCounters();
   size_t i = 0;
   for (auto _ : state) {
     if (!RoundTrip(cs, settings, kStates[i % 2], kStates[(i + 1) % 2])) {
@@ -209,6 +221,11 @@ void RoundTrips(benchmark::State& state, const std::string& dir) {
     }
     ++i;
   }
+  const db::sqlite::StatementCounters& after = db::sqlite::ThisThreadStatementCounters();
+  const double n = i > 0 ? static_cast<double>(i) : 1;
+  state.counters["prepared"] = static_cast<double>(after.prepared - before.prepared) / n;
+  state.counters["adapted"] = static_cast<double>(after.adapted - before.adapted) / n;
+  state.counters["file_checks"] = static_cast<double>(after.file_checks - before.file_checks) / n;
   ResetPageContext();
 }
 
