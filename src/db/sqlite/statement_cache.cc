@@ -72,7 +72,8 @@ class ShapeCache {
         shapes_.Put(scan->key, shape);
       }
     }
-    texts_.Put(tsql, Text{scan->usable, scan->literals, shape});
+    if (tsql.size() <= kMaxRememberedText)
+      texts_.Put(tsql, Text{scan->usable, scan->literals, shape});
     return shape;
   }
   void Forget(const Shape* shape) {

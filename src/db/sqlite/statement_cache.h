@@ -58,6 +58,9 @@ std::shared_ptr<Shape> ShapeCached(const std::string& tsql, ShapeScan* scan);
 // take a statement of the shape with parameters).
 void ForgetShape(const Shape& shape);
 constexpr size_t kShapeCacheEntries = 512;
+// Texts up to this long are remembered with their literals; longer ones are
+// scanned each time (which costs little beside running them).
+constexpr size_t kMaxRememberedText = 2048;
 
 class PreparedCache {
  public:
