@@ -162,25 +162,47 @@ uint64_t FoldEight(uint64_t x) {
 // every text without trailing blanks. Eight bytes at a time where both texts
 // have them: equal words are skipped, and the first byte that differs once
 // folded decides, as it does byte by byte.
+// The order of eight bytes of each text once folded: the first byte that
+// differs decides; 0 when none does.
+int CompareEight(uint64_t x, uint64_t y) {
+  if (x == y) return 0;
+  const uint64_t fx = FoldEight(x), fy = FoldEight(y);
+  if (fx == fy) return 0;
+  const int shift = std::countr_zero(fx ^ fy) & ~7;  // little-endian: the first byte
+  return static_cast<int>((fx >> shift) & 0xFF) - static_cast<int>((fy >> shift) & 0xFF);
+}
+
 int CompareBytesNoCase(int n1, const unsigned char* a, int n2, const unsigned char* b) {
   while (n1 > 0 && a[n1 - 1] == ' ') --n1;
   while (n2 > 0 && b[n2 - 1] == ' ') --n2;
   const int n = n1 < n2 ? n1 : n2;
-  int i = 0;
   if constexpr (std::endian::native == std::endian::little) {
+    uint64_t x = 0, y = 0;
+    if (n < 8) {
+      // Both padded with zeros alike: the padding never differs.
+      if (n > 0) {
+        std::memcpy(&x, a, n);
+        std::memcpy(&y, b, n);
+      }
+      if (int d = CompareEight(x, y)) return d;
+      return n1 - n2;
+    }
+    int i = 0;
     for (; i + 8 <= n; i += 8) {
-      uint64_t x, y;
       std::memcpy(&x, a + i, 8);
       std::memcpy(&y, b + i, 8);
-      if (x == y) continue;
-      const uint64_t fx = FoldEight(x), fy = FoldEight(y);
-      if (fx == fy) continue;
-      const int shift = std::countr_zero(fx ^ fy) & ~7;  // the first byte that differs
-      return static_cast<int>((fx >> shift) & 0xFF) - static_cast<int>((fy >> shift) & 0xFF);
+      if (int d = CompareEight(x, y)) return d;
     }
+    if (i < n) {
+      // The last eight bytes: those before i are equal once folded already.
+      std::memcpy(&x, a + n - 8, 8);
+      std::memcpy(&y, b + n - 8, 8);
+      if (int d = CompareEight(x, y)) return d;
+    }
+    return n1 - n2;
   }
   auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-  for (; i < n; ++i) {
+  for (int i = 0; i < n; ++i) {
     int d = fold(a[i]) - fold(b[i]);
     if (d != 0) return d;
   }
