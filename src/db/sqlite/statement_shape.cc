@@ -235,7 +235,7 @@ std::string StandIn(size_t index, bool text) {
          digits;
 }
 
-// The literal whose stand-in token is, or -1.
+// The literal whose stand-in the token is, or -1.
 int StandInSlot(const Token& token, size_t count) {
   std::string_view t = token.text, digits;
   if (token.kind == TokenKind::kString && t.size() > kTextStandInHead.size() * 2 &&
@@ -436,6 +436,7 @@ std::string Shape::Text(std::string_view tsql, const std::vector<ShapeLiteral>& 
 
 std::shared_ptr<Shape> BuildShape(std::string_view tsql, const ShapeScan& scan, int* adaptations) {
   const size_t count = scan.literals.size();
+  if (count >= 1000000) return nullptr;  // past what the stand-ins can number
   std::string stand_ins;
   size_t last = 0;
   for (size_t k = 0; k < count; ++k) {
