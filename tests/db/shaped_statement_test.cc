@@ -174,6 +174,9 @@ const Case kCases[] = {
      "UPDATE kinds SET r = 1 WHERE i = 12\r\nSELECT 'x', 5, 2 + 3 AS five, i FROM kinds WHERE i = "
      "12"},
     {"DatesByTheirDeclaredType", "SELECT d, datediff(d, d, '2024-03-06') FROM kinds WHERE i = 1"},
+    {"DateDiffPartsAsWordsAndTexts",
+     "SELECT id FROM kinds WHERE datediff(d, d, '2024-03-07') = 2 OR datediff('mm', d, "
+     "'2024-06-01') = 5"},
     {"ConvertWithItsStyle",
      "SELECT id FROM kinds WHERE convert(varchar, d, 106) = '05 Mar 2024' AND i = 1"},
     {"InsertByAffinity",
