@@ -13,8 +13,10 @@
 //     field), through web::Request and through a scan of the posted pairs per
 //     field, as the request looked fields up before it kept them in a map (not
 //     at 10,000 fields).
-// The benchmarks run in interleaved repetitions; at the end the program prints
-// the ratios per form size from the medians.
+// Every side reads the form's rows from the database file (its journal is
+// checkpointed once the form is registered). The benchmarks run in interleaved
+// repetitions; at the end the program prints the ratios per form size from the
+// medians.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
