@@ -299,6 +299,11 @@ CREATE TABLE cpd_source (
   ind_cpd_ref INT,
   object_ref INT
 );
+-- The statement's course query goes from the programme to its periods, their
+-- courses and the courses' objects.
+CREATE INDEX ind_period_programme ON ind_period (ind_prog_ref);
+CREATE INDEX ind_cpd_period ON ind_cpd (ind_period_ref);
+CREATE INDEX cpd_source_course ON cpd_source (ind_cpd_ref);
 
 CREATE TABLE cpd_object (
   object_ref INTEGER PRIMARY KEY,

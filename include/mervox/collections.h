@@ -5,12 +5,19 @@
 //   Enumerator    - walks a snapshot of a collection's items in position order.
 //   AppDictionary - the site's application dictionary, which the library only reads.
 // All three are automation objects (they can travel in a Variant). Not thread-safe:
-// one thread uses an instance at a time.
+// one thread uses an instance at a time (even a const Collection tidies itself
+// on a lookup by position).
+//
+// Dictionary and Collection find a key through a hash index (on the case-folded
+// key for Collection), so a lookup, an add and a removal by key take constant
+// time whatever the count. A removal leaves a hole that the next lookup by
+// position, enumeration or a surplus of holes closes in one pass.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mervox/object.h"
@@ -37,7 +44,13 @@ class Dictionary : public Object {
   std::vector<Variant> Items() const;
 
  private:
-  std::vector<std::pair<std::string, Variant>> entries_;
+  // Closes the holes that removals left once they outnumber the entries.
+  void CompactIfSparse();
+
+  std::vector<std::pair<std::string, Variant>> entries_;  // in insertion order
+  std::vector<bool> live_;                                // false: a removed entry's hole
+  std::unordered_map<std::string, size_t> index_;         // key -> slot in entries_
+  size_t holes_ = 0;
 };
 
 class Enumerator;
@@ -74,18 +87,34 @@ class Collection : public Object {
   void Remove(const std::string& key);
   void Remove(const char* key) { Remove(std::string(key)); }
   void Remove(const Variant& index);
-  // Enumeration in position order.
-  std::vector<Variant>::const_iterator begin() const { return items_.begin(); }
-  std::vector<Variant>::const_iterator end() const { return items_.end(); }
+  // Enumeration in position order (valid until the collection changes).
+  std::vector<Variant>::const_iterator begin() const {
+    Compact();
+    return items_.begin();
+  }
+  std::vector<Variant>::const_iterator end() const {
+    Compact();
+    return items_.end();
+  }
   // An enumerator over the items as they stand now.
   std::shared_ptr<Enumerator> NewEnum() const;
 
  private:
-  // The 0-based slot of index, or -1 with *error set to the number Item raises.
+  // The slot of index in items_, or -1 with *error set to the number Item raises.
   int64_t Slot(const Variant& index, int32_t* error) const;
+  // The slot under a key (without regard to case), or -1.
+  int64_t KeySlot(const std::string& key) const;
+  void RemoveSlot(size_t slot);
+  // Closes the holes, so that position p is slot p - 1.
+  void Compact() const;
 
-  std::vector<Variant> items_;
-  std::vector<std::string> keys_;  // parallel to items_; "" when none
+  // The slots in position order; a removed item leaves a hole until Compact.
+  // Mutable: a lookup by position compacts first.
+  mutable std::vector<Variant> items_;
+  mutable std::vector<std::string> folded_keys_;           // parallel to items_; "" when none
+  mutable std::vector<bool> live_;                         // parallel to items_; false for a hole
+  mutable std::unordered_map<std::string, size_t> index_;  // folded key -> slot
+  mutable size_t holes_ = 0;
 };
 
 // The enumerator that a collection hands out: the items of the moment it was
@@ -119,16 +148,18 @@ class AppDictionary : public Object {
   virtual Variant Item(const std::string& key) const = 0;
 };
 
-// The in-memory application dictionary that the host and tests fill.
+// The in-memory application dictionary that the host and tests fill. Keys are
+// case-sensitive; lookups and Set take constant time whatever its size.
 class MemoryAppDictionary : public AppDictionary {
  public:
   int32_t Count() const override;
   bool Exists(const std::string& key) const override;
   Variant Item(const std::string& key) const override;
+  // Adds key with value, or replaces the value of key.
   void Set(const std::string& key, Variant value);
 
  private:
-  std::vector<std::pair<std::string, Variant>> entries_;
+  std::unordered_map<std::string, Variant> entries_;
 };
 
 }  // namespace mervox

@@ -1,7 +1,7 @@
 // dllInfo (ProgID mervox170100.dllInfo): where a component is installed and
 // which file version it has, from its ProgID. It follows the registry stand-in
 // from the ProgID to the class identifier and the server file, and reads the
-// file's version resource (platform/class_registry.h, platform/version_reader.h).
+// file's version resource (utilities/class_registry.h, platform/version_reader.h).
 // The library's own classes name the loaded library and its version. An object
 // holds no state; use it on one thread at a time.
 #pragma once

@@ -94,7 +94,10 @@ class FormValidator : public Object {
   // Fails with 91 when OnStartPage gave no request; database failures raise.
   bool IsValid(Variant& sName);
   bool IsValid();
-  // Deletes the registrations inserted two or more calendar days before today.
+  // Deletes the registrations inserted two or more calendar days before today,
+  // in slices of whole forms, each slice one unit of work that holds the write
+  // lock for about 0.2 s, so other writers go on meanwhile. A failure rolls back
+  // its slice and raises; earlier slices stay deleted.
   void ClearData();
 
   // The value of attribute sElement written as ` sElement='value'` in sControl; a

@@ -1,7 +1,7 @@
 // The library's own settings: the key of the string cipher, the directory of
-// initialisation files named without a path, the file of the class registry and
-// the constants of the date codes. They are read once, on first use, from the
-// settings file named by the environment variable MERVOX_SETTINGS (default
+// initialisation files named without a path, the file of the class registry,
+// the wait for a busy database and the constants of the date codes. They are read once, on first
+// use, from the settings file named by the environment variable MERVOX_SETTINGS (default
 // /etc/mervox/mervox.ini), an initialisation file in UTF-8 whose section
 // [mervox] holds the keys below; a missing file or key takes the default. The
 // settings in force are shared and immutable, so reading them is thread-safe;
@@ -38,6 +38,9 @@ struct LibrarySettings {
   std::string cipher_key = "KettleHarbours";                   // CipherKey
   std::string profile_directory = "/var/lib/mervox/profiles";  // ProfileDirectory
   std::string registry_file = "/etc/mervox/classes.ini";       // RegistryFile
+  // BusyTimeout: how long a writer waits for another's lock before it fails as
+  // busy, in milliseconds (1 to 3600000).
+  int32_t busy_timeout_ms = 5000;
   CodesConstants codes;
 };
 

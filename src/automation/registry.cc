@@ -11,10 +11,27 @@
 namespace mervox::automation {
 namespace {
 
+// A class or module as registered: its name, what fills its table, and the
+// table once filled.
+template <typename Info>
+struct Entry {
+  std::string name;
+  std::function<Info()> make;
+  std::once_flag filled;
+  Info info;
+
+  const Info* Table() {
+    std::call_once(filled, [this] { info = make(); });
+    return &info;
+  }
+};
+
 struct Registry {
-  std::mutex mutex;                          // guards registration; reads happen after loading
-  std::map<std::string, ClassInfo> classes;  // by folded name
-  std::map<std::string, ModuleInfo> modules;
+  std::mutex mutex;  // guards registration and the problems
+  // By folded name; written only while the library (and a program's own
+  // registrations) load, read afterwards.
+  std::map<std::string, std::unique_ptr<Entry<ClassInfo>>> classes;
+  std::map<std::string, std::unique_ptr<Entry<ModuleInfo>>> modules;
   std::vector<std::string> problems;
 };
 
@@ -26,9 +43,32 @@ Registry& TheRegistry() {
 template <typename Map>
 std::vector<std::string> NamesOf(const Map& map) {
   std::vector<std::string> names;
-  for (const auto& [key, info] : map) names.push_back(info.name);
+  for (const auto& [key, entry] : map) names.push_back(entry->name);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+template <typename Map>
+auto TableOf(Map& map, std::string_view name) -> decltype(map.begin()->second->Table()) {
+  auto it = map.find(FoldName(name));
+  return it == map.end() ? nullptr : it->second->Table();
+}
+
+template <typename Info>
+void Add(std::map<std::string, std::unique_ptr<Entry<Info>>>& map, const char* what,
+         std::string name, std::function<Info()> make) {
+  Registry& r = TheRegistry();
+  std::string key = FoldName(name);
+  std::unique_lock lock(r.mutex);
+  if (map.count(key)) {
+    lock.unlock();
+    detail::ReportProblem(std::string(what) + " " + name + " registered twice");
+    return;
+  }
+  auto entry = std::make_unique<Entry<Info>>();
+  entry->name = std::move(name);
+  entry->make = std::move(make);
+  map.emplace(std::move(key), std::move(entry));
 }
 
 const MemberInfo* FindIn(const std::vector<MemberInfo>& members, std::string_view name) {
@@ -85,15 +125,11 @@ const MemberInfo* ModuleInfo::Find(std::string_view function) const {
 }
 
 const ClassInfo* FindClass(std::string_view class_name) {
-  Registry& r = TheRegistry();
-  auto it = r.classes.find(FoldName(class_name));
-  return it == r.classes.end() ? nullptr : &it->second;
+  return TableOf(TheRegistry().classes, class_name);
 }
 
 const ModuleInfo* FindModule(std::string_view module_name) {
-  Registry& r = TheRegistry();
-  auto it = r.modules.find(FoldName(module_name));
-  return it == r.modules.end() ? nullptr : &it->second;
+  return TableOf(TheRegistry().modules, module_name);
 }
 
 const ClassInfo* ClassOf(const Object& object) { return FindClass(object.ClassName()); }
@@ -103,6 +139,8 @@ std::vector<std::string> ModuleNames() { return NamesOf(TheRegistry().modules); 
 
 std::vector<std::string> RegistrationProblems() {
   Registry& r = TheRegistry();
+  for (auto& [key, entry] : r.classes) entry->Table();
+  for (auto& [key, entry] : r.modules) entry->Table();
   std::lock_guard lock(r.mutex);
   return r.problems;
 }
@@ -116,28 +154,12 @@ void ReportProblem(std::string problem) {
   r.problems.push_back(std::move(problem));
 }
 
-void AddClass(ClassInfo info) {
-  Registry& r = TheRegistry();
-  std::string key = FoldName(info.name);
-  std::unique_lock lock(r.mutex);
-  if (r.classes.count(key)) {
-    lock.unlock();
-    ReportProblem("class " + info.name + " registered twice");
-    return;
-  }
-  r.classes.emplace(std::move(key), std::move(info));
+void AddClass(std::string name, std::function<ClassInfo()> make) {
+  Add(TheRegistry().classes, "class", std::move(name), std::move(make));
 }
 
-void AddModule(ModuleInfo info) {
-  Registry& r = TheRegistry();
-  std::string key = FoldName(info.name);
-  std::unique_lock lock(r.mutex);
-  if (r.modules.count(key)) {
-    lock.unlock();
-    ReportProblem("module " + info.name + " registered twice");
-    return;
-  }
-  r.modules.emplace(std::move(key), std::move(info));
+void AddModule(std::string name, std::function<ModuleInfo()> make) {
+  Add(TheRegistry().modules, "module", std::move(name), std::move(make));
 }
 
 bool ApplyArgs(std::string_view where, Callable& c, const std::vector<Arg>& args) {

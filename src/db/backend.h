@@ -40,6 +40,11 @@ class Backend {
   // Which engine answers, for diagnostics: the backend's name, the engine and
   // its version, and for ODBC the driver. Never the connection string.
   virtual std::string Describe() const = 0;
+
+  // What the database says it is, so that two connection strings that reach
+  // the same one can be told (ODBC: the server, database and login a SQL
+  // Server names, or the SQLite file); "" when the backend cannot tell.
+  virtual std::string ServerIdentity() const { return ""; }
 };
 
 // ADO's error 3709 for a statement on a connection that is closed (or whose
@@ -77,5 +82,11 @@ std::unique_ptr<Backend> OpenSqliteBackend(const std::string& path);
 // Opens an ODBC session through the driver manager, with an idle session of
 // this thread's pool for the same string when there is one; raises DbError.
 std::unique_ptr<Backend> OpenOdbcBackend(const std::string& connection_string);
+// Whether an ODBC connection string reaches the database that session serves
+// (another spelling of its string, a data source naming the same server,
+// database and login): opens a session for it to ask (pooled again at once).
+// False for a session that cannot tell and for the embedded engine's strings;
+// raises DbError when the string cannot be opened.
+bool ReachesSameDatabase(const Backend& session, const std::string& connection_string);
 
 }  // namespace mervox::db

@@ -98,6 +98,7 @@ class SessionPool {
     void RollbackWrite() noexcept override { session_->RollbackWrite(); }
     bool InTransaction() const override { return session_->InTransaction(); }
     std::string Describe() const override { return session_->Describe(); }
+    std::string ServerIdentity() const override { return session_->ServerIdentity(); }
 
    private:
     std::string key_;

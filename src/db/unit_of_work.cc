@@ -105,13 +105,15 @@ struct UnitOfWork::State {
 
   // Whether connection_string names the unit's database: a string or path
   // already met does, whatever its file is now; another one when it names the
-  // file the unit began in.
+  // file the unit began in, or (ODBC) its session reaches the same server,
+  // database and login, or the same SQLite file.
   bool Serves(const std::string& connection_string) {
     if (std::find(strings.begin(), strings.end(), connection_string) != strings.end()) return true;
     const ConnectionTarget target = ParseConnectionString(connection_string);
     std::string name = NameKey(target, connection_string);
     if (std::find(names.begin(), names.end(), name) == names.end() &&
-        FileKey(target, connection_string) != file) {
+        FileKey(target, connection_string) != file &&
+        !ReachesSameDatabase(*session, connection_string)) {
       return false;
     }
     Remember(connection_string, std::move(name));
@@ -187,7 +189,7 @@ std::unique_ptr<Backend> JoinUnitOfWork(const std::string& connection_string) {
     unit->file = FileKey(target, connection_string);
     unit->Remember(connection_string, NameKey(target, connection_string));
   } else if (!unit->Serves(connection_string)) {
-    return nullptr;
+    return nullptr;  // another database: a session of its own, outside the unit
   }
   return std::make_unique<JoinedSession>(unit);
 }

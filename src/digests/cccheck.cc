@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "mervox/env.h"
-#include "mervox/general.h"
 #include "mervox/text.h"
 #include "mervox/variant.h"
 
@@ -41,6 +40,15 @@ const CardType* FindType(std::string_view code) {
     if (t.code == code) return &t;
   }
   return nullptr;
+}
+
+// The ASCII digits of text in their order; spaces, dashes and anything else drop out.
+std::string DigitsOnly(std::string_view text) {
+  std::string digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  return digits;
 }
 
 bool LuhnPasses(std::string_view digits) {
@@ -77,7 +85,7 @@ std::string cccheck::fCheckCC(std::string ccnumber, std::string cctype, std::str
   const std::string type = text::UCase(cctype);
   if (type == "O") return "True";
   const CardType* card = FindType(type);
-  const std::string number = general::DigitsOnly(ccnumber);
+  const std::string number = DigitsOnly(ccnumber);
 
   bool prefix_ok = false, length_ok = false;
   if (card) {

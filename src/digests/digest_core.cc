@@ -16,15 +16,19 @@ void HashPadded(std::string_view bytes, uint32_t* state, BlockFunction blocks,
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t whole = bytes.size() / 64;
   if (whole > 0) blocks(state, data, whole);
+  FinishPadded(data + whole * 64, bytes.size() % 64, bytes.size(), state, blocks,
+               big_endian_length);
+}
 
+void FinishPadded(const unsigned char* tail, size_t tail_size, uint64_t total, uint32_t* state,
+                  BlockFunction blocks, bool big_endian_length) {
   // The tail, the 0x80 byte and the 8-byte length fit in one block when the tail
   // leaves at least 9 bytes free, else in two.
   unsigned char last[128] = {};
-  const size_t tail = bytes.size() % 64;
-  if (tail > 0) std::memcpy(last, data + whole * 64, tail);
-  last[tail] = 0x80;
-  const size_t last_blocks = tail < 56 ? 1 : 2;
-  const uint64_t bits = static_cast<uint64_t>(bytes.size()) * 8;
+  if (tail_size > 0) std::memcpy(last, tail, tail_size);
+  last[tail_size] = 0x80;
+  const size_t last_blocks = tail_size < 56 ? 1 : 2;
+  const uint64_t bits = total * 8;
   unsigned char* length = last + last_blocks * 64 - 8;
   for (int i = 0; i < 8; ++i) {
     const int shift = big_endian_length ? 56 - 8 * i : 8 * i;

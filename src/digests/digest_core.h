@@ -38,6 +38,11 @@ void Sha256(ShaPath path, std::string_view bytes, unsigned char out[kSha256Size]
 std::string Md5Hex(std::string_view bytes);
 std::string Sha1Hex(std::string_view bytes);
 std::string Sha256Hex(std::string_view bytes);
+// The same of a text (UTF-8) under the classes' rules: MD5 and SHA-256 hash the
+// low byte of each UTF-16 unit, SHA-1 its Windows-1252 code (text_bytes.h).
+std::string Md5TextHex(std::string_view utf8);
+std::string Sha1TextHex(std::string_view utf8);
+std::string Sha256TextHex(std::string_view utf8);
 
 // Internal pieces, exposed for the digest sources and their tests.
 namespace internal {
@@ -58,6 +63,10 @@ void Sha256BlocksShaNi(uint32_t* state, const unsigned char* data, size_t blocks
 // `big_endian_length`, else little-endian).
 void HashPadded(std::string_view bytes, uint32_t* state, BlockFunction blocks,
                 bool big_endian_length);
+// The same end for a message of total bytes whose whole blocks are hashed
+// already: its last tail_size (< 64) bytes at tail, then the padding.
+void FinishPadded(const unsigned char* tail, size_t tail_size, uint64_t total, uint32_t* state,
+                  BlockFunction blocks, bool big_endian_length);
 
 // `count` bytes as hexadecimal digits, using the given 16-character alphabet.
 std::string ToHex(const unsigned char* bytes, size_t count, const char* digits);

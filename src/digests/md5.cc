@@ -3,6 +3,7 @@
 
 #include "digests/byte_order.h"
 #include "digests/digest_core.h"
+#include "digests/text_bytes.h"
 
 namespace mervox::digests {
 
@@ -131,6 +132,15 @@ void Md5(std::string_view bytes, unsigned char out[kMd5Size]) {
 std::string Md5Hex(std::string_view bytes) {
   unsigned char digest[kMd5Size];
   Md5(bytes, digest);
+  return internal::ToHex(digest, kMd5Size, "0123456789abcdef");
+}
+
+std::string Md5TextHex(std::string_view utf8) {
+  uint32_t state[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
+  internal::HashText(utf8, internal::ByteRule::kLowByte, state, 4, internal::Md5Blocks,
+                     /*big_endian_length=*/false);
+  unsigned char digest[kMd5Size];
+  for (int i = 0; i < 4; ++i) internal::StoreLe32(digest + 4 * i, state[i]);
   return internal::ToHex(digest, kMd5Size, "0123456789abcdef");
 }
 

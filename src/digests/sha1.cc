@@ -4,6 +4,7 @@
 
 #include "digests/byte_order.h"
 #include "digests/digest_core.h"
+#include "digests/text_bytes.h"
 
 namespace mervox::digests {
 
@@ -115,6 +116,17 @@ void Sha1(std::string_view bytes, unsigned char out[kSha1Size]) {
 std::string Sha1Hex(std::string_view bytes) {
   unsigned char digest[kSha1Size];
   Sha1(bytes, digest);
+  return internal::ToHex(digest, kSha1Size, "0123456789ABCDEF");
+}
+
+std::string Sha1TextHex(std::string_view utf8) {
+  uint32_t state[5] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u, 0xc3d2e1f0u};
+  internal::HashText(utf8, internal::ByteRule::kWindows1252, state, 5,
+                     DefaultShaPath() == ShaPath::kShaNi ? internal::Sha1BlocksShaNi
+                                                         : internal::Sha1BlocksPortable,
+                     /*big_endian_length=*/true);
+  unsigned char digest[kSha1Size];
+  for (int i = 0; i < 5; ++i) internal::StoreBe32(digest + 4 * i, state[i]);
   return internal::ToHex(digest, kSha1Size, "0123456789ABCDEF");
 }
 

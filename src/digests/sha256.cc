@@ -5,6 +5,7 @@
 
 #include "digests/byte_order.h"
 #include "digests/digest_core.h"
+#include "digests/text_bytes.h"
 
 namespace mervox::digests {
 
@@ -166,6 +167,18 @@ void Sha256(std::string_view bytes, unsigned char out[kSha256Size]) {
 std::string Sha256Hex(std::string_view bytes) {
   unsigned char digest[kSha256Size];
   Sha256(bytes, digest);
+  return internal::ToHex(digest, kSha256Size, "0123456789abcdef");
+}
+
+std::string Sha256TextHex(std::string_view utf8) {
+  uint32_t state[8] = {0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff53au,
+                       0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u};
+  internal::HashText(utf8, internal::ByteRule::kLowByte, state, 8,
+                     DefaultShaPath() == ShaPath::kShaNi ? internal::Sha256BlocksShaNi
+                                                         : internal::Sha256BlocksPortable,
+                     /*big_endian_length=*/true);
+  unsigned char digest[kSha256Size];
+  for (int i = 0; i < 8; ++i) internal::StoreBe32(digest + 4 * i, state[i]);
   return internal::ToHex(digest, kSha256Size, "0123456789abcdef");
 }
 

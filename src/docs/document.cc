@@ -90,8 +90,46 @@ std::string RelsNameOf(const std::string& part) {
   return FolderOf(part) + "_rels/" + part.substr(FolderOf(part).size()) + ".rels";
 }
 
-bool Parse(pugi::xml_document& xml, const std::string* bytes) {
-  return bytes && xml.load_buffer(bytes->data(), bytes->size(), kParseOptions, pugi::encoding_utf8);
+// Whether the tree below root nests more than limit levels deep.
+bool NestedDeeperThan(pugi::xml_node root, int limit) {
+  int depth = 1;
+  for (pugi::xml_node node = root.first_child(); node;) {
+    if (node.first_child()) {
+      if (++depth > limit) return true;
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (node == root) break;
+    node = node.next_sibling();
+  }
+  return false;
+}
+
+// Parses the part name of the template at path; false when it is missing or
+// not well-formed. A part past the limits on XML raises 321.
+bool Parse(pugi::xml_document& xml, const std::string* bytes, const std::string& path,
+           const std::string& name) {
+  if (!bytes) return false;
+  const std::string template_name = "The template \"" + path + "\"";
+  if (bytes->size() > kMaxXmlPartBytes) {
+    Fail(kDocErrBadFormat, template_name + " is too large: its part \"" + name +
+                               "\" holds more than " + std::to_string(kMaxXmlPartBytes >> 20) +
+                               " MiB of XML");
+  }
+  if (!xml.load_buffer(bytes->data(), bytes->size(), kParseOptions, pugi::encoding_utf8)) {
+    return false;
+  }
+  if (NestedDeeperThan(xml, kMaxNesting)) {
+    xml.reset();
+    Fail(kDocErrBadFormat, template_name + " cannot be used: its part \"" + name +
+                               "\" nests elements more than " + std::to_string(kMaxNesting) +
+                               " levels deep");
+  }
+  return true;
 }
 
 // The Override of a part in the content types, or the Default of its extension.
@@ -119,12 +157,14 @@ std::unique_ptr<Document> Document::FromTemplate(const std::string& path) {
   doc->package_ = Package::Read(path);
   const Package& package = doc->package_;
 
-  if (!Parse(doc->content_types_, package.Find("[Content_Types].xml")) ||
-      !doc->content_types_.child("Types")) {
+  auto parse = [&](pugi::xml_document& xml, const std::string& name) {
+    return Parse(xml, package.Find(name), path, name);
+  };
+  if (!parse(doc->content_types_, "[Content_Types].xml") || !doc->content_types_.child("Types")) {
     NotWordprocessing(path, "no content types");
   }
   pugi::xml_document rels;
-  if (!Parse(rels, package.Find("_rels/.rels"))) NotWordprocessing(path, "no relationships");
+  if (!parse(rels, "_rels/.rels")) NotWordprocessing(path, "no relationships");
   for (pugi::xml_node rel : rels.child("Relationships").children("Relationship")) {
     if (std::string_view(rel.attribute("Type").value()) == kOfficeDocumentRel) {
       doc->main_name_ = ResolvePart("", rel.attribute("Target").value());
@@ -141,7 +181,7 @@ std::unique_ptr<Document> Document::FromTemplate(const std::string& path) {
   if (type != kDocumentType && type != kTemplateType) {
     NotWordprocessing(path, "its main part is not a document or template");
   }
-  if (!Parse(doc->main_, package.Find(doc->main_name_))) {
+  if (!parse(doc->main_, doc->main_name_)) {
     NotWordprocessing(path, "its main part cannot be read");
   }
   pugi::xml_node root = doc->main_.document_element();
@@ -152,7 +192,7 @@ std::unique_ptr<Document> Document::FromTemplate(const std::string& path) {
   }
 
   pugi::xml_document main_rels;
-  if (Parse(main_rels, package.Find(RelsNameOf(doc->main_name_)))) {
+  if (parse(main_rels, RelsNameOf(doc->main_name_))) {
     for (pugi::xml_node rel : main_rels.child("Relationships").children("Relationship")) {
       if (std::string_view(rel.attribute("Type").value()) == kSettingsRel) {
         doc->settings_name_ =
@@ -162,7 +202,7 @@ std::unique_ptr<Document> Document::FromTemplate(const std::string& path) {
     }
   }
   if (!doc->settings_name_.empty() && package.Find(doc->settings_name_) &&
-      !Parse(doc->settings_, package.Find(doc->settings_name_))) {
+      !parse(doc->settings_, doc->settings_name_)) {
     NotWordprocessing(path, "its settings cannot be read");
   }
 
@@ -216,16 +256,23 @@ std::vector<std::string> Document::BookmarkNames() const {
 }
 
 docs::Range Document::BookmarkRange(pugi::xml_node start) {
-  // Points for markers that stand outside a paragraph's own children: inside
-  // an inline container they count at its edge, between blocks at the edge of
-  // the neighbouring paragraph.
-  auto after_start = [&](pugi::xml_node marker) -> wml::Point {
-    pugi::xml_node para = wml::EnclosingParagraph(marker);
-    if (para) {
-      pugi::xml_node child = marker;
-      while (child.parent() != para) child = child.parent();
-      return wml::Point{para, child == marker ? marker.next_sibling() : child};
+  // A marker inside a paragraph gives a point beside it, also inside the
+  // inline containers around it (a hyperlink, a content control, a tracked
+  // insertion, a field), so that replacing the text keeps them and the rest
+  // of their text. Inside anything else (deleted text, a run) the point goes
+  // to that element's edge, taking all of it in. Between blocks, a marker
+  // counts at the edge of the neighbouring paragraph.
+  auto beside = [&](pugi::xml_node marker, pugi::xml_node para, bool after_it) {
+    pugi::xml_node outer;  // the outermost element that cannot hold a point
+    for (pugi::xml_node n = marker.parent(); n != para; n = n.parent()) {
+      bool passes = wml::HoldsPoints(n) || (wml::Is(n, "w:sdt") && n != marker.parent());
+      if (!passes) outer = n;
     }
+    if (!outer) return wml::At(marker.parent(), after_it ? marker.next_sibling() : marker);
+    return wml::At(outer.parent(), after_it ? outer : outer.next_sibling());
+  };
+  auto after_start = [&](pugi::xml_node marker) -> wml::Point {
+    if (pugi::xml_node para = wml::EnclosingParagraph(marker)) return beside(marker, para, true);
     pugi::xml_node next = wml::NextParagraph(marker);
     if (!next) {
       Fail(
@@ -235,12 +282,7 @@ docs::Range Document::BookmarkRange(pugi::xml_node start) {
     return wml::StartOf(next);
   };
   auto before_end = [&](pugi::xml_node marker, const wml::Point& fallback) -> wml::Point {
-    pugi::xml_node para = wml::EnclosingParagraph(marker);
-    if (para) {
-      pugi::xml_node child = marker;
-      while (child.parent() != para) child = child.parent();
-      return wml::Point{para, child == marker ? marker : child.next_sibling()};
-    }
+    if (pugi::xml_node para = wml::EnclosingParagraph(marker)) return beside(marker, para, false);
     pugi::xml_node previous = wml::PreviousParagraph(marker);
     return previous ? wml::EndOf(previous) : fallback;
   };
@@ -276,7 +318,8 @@ void Document::Protect(int type) {
       settings_name_ = FolderOf(main_name_) + "settings.xml";
       pugi::xml_document rels;
       std::string rels_name = RelsNameOf(main_name_);
-      if (!Parse(rels, package_.Find(rels_name)) || !rels.child("Relationships")) {
+      // Read when the template was loaded, so within the limits.
+      if (!Parse(rels, package_.Find(rels_name), "", rels_name) || !rels.child("Relationships")) {
         rels.reset();
         rels.append_child("Relationships").append_attribute("xmlns") = kRelationshipsNs;
       }
@@ -332,10 +375,12 @@ int Document::ProtectionType() const {
 }
 
 void Document::SaveAs(const std::string& path) {
-  Package out = package_;
-  out.Set(main_name_, Serialize(main_));
+  // Only the parts edited here are made anew; the others are written from
+  // the template's package as they are.
+  Package::Parts changed;
+  changed.emplace_back(main_name_, Serialize(main_));
   if (!settings_name_.empty() && settings_.document_element()) {
-    out.Set(settings_name_, Serialize(settings_));
+    changed.emplace_back(settings_name_, Serialize(settings_));
   }
   // A document made from a template is a document.
   pugi::xml_document types;
@@ -350,8 +395,8 @@ void Document::SaveAs(const std::string& path) {
     entry.append_attribute("ContentType");
   }
   entry.attribute("ContentType") = kDocumentType;
-  out.Set("[Content_Types].xml", Serialize(types));
-  out.Write(path);
+  changed.emplace_back("[Content_Types].xml", Serialize(types));
+  package_.Write(path, changed);
 }
 
 int Document::TextWidth(pugi::xml_node container) const {

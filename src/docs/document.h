@@ -119,6 +119,7 @@ class Table {
   Table(Document* document, pugi::xml_node table);
   void CheckCurrent() const;
   pugi::xml_node Row(int row) const;
+  docs::Range CellRange(pugi::xml_node tc) const;
   // Rebuilds the grid from the cells' widths, so rows of different cell
   // counts share one grid (cells span grid columns).
   void RebuildGrid();
@@ -168,11 +169,17 @@ class Selection {
   uint64_t generation_ = 0;
 };
 
+// The limits on the parts a document reads as XML (the content types, the
+// relationships, the main part and the settings), besides those of Package.
+inline constexpr uint64_t kMaxXmlPartBytes = uint64_t{16} << 20;
+inline constexpr int kMaxNesting = 256;  // levels of elements
+
 class Document {
  public:
   // A new document from the template at path: a WordprocessingML document or
   // template package. A missing file raises 53, an unreadable one 75, one
-  // that is not such a package (or one with macros) 321.
+  // that is not such a package (or one with macros), or one past the limits
+  // of Package::Read or those above, 321.
   static std::unique_ptr<Document> FromTemplate(const std::string& path);
   ~Document();
   Document(const Document&) = delete;

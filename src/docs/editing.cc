@@ -61,27 +61,16 @@ bool IsBold(pugi::xml_node rpr) {
   return !(val == "0" || val == "false" || val == "off");
 }
 
-// Calls f on every run at or below node.
-template <typename F>
-void ForEachRun(pugi::xml_node node, F&& f) {
-  if (wml::Is(node, "w:r")) {
-    f(node);
-    return;
-  }
-  if (wml::Is(node, "w:pPr") || wml::Is(node, "w:del") || wml::Is(node, "w:moveFrom")) return;
-  for (pugi::xml_node child : node.children()) ForEachRun(child, f);
-}
-
-// Calls f(paragraph, first child, end child, whole paragraph) for each
-// paragraph a range touches, in reading order.
+// Calls f(paragraph, nodes, whole paragraph) for each paragraph a range
+// touches, in reading order, with the nodes of it that the range covers.
 template <typename F>
 void ForEachParagraph(const wml::Point& start, const wml::Point& end, F&& f) {
   for (pugi::xml_node para = start.para; para; para = wml::NextParagraph(para)) {
-    pugi::xml_node from = para == start.para ? start.before : wml::FirstContent(para);
-    pugi::xml_node until = para == end.para ? end.before : pugi::xml_node();
-    bool whole =
-        (para != start.para || !wml::ContentBefore(start)) && (para != end.para || !end.before);
-    f(para, from, until, whole);
+    wml::Point from = para == start.para ? start : wml::StartOf(para);
+    wml::Point until = para == end.para ? end : wml::EndOf(para);
+    bool whole = (para != start.para || !wml::ContentBefore(start)) &&
+                 (para != end.para || end == wml::EndOf(para));
+    f(para, wml::Between(from, until), whole);
     if (para == end.para) break;
   }
 }
@@ -106,13 +95,11 @@ void Range::CheckCurrent() const {
 std::string Range::Text() const {
   CheckCurrent();
   std::string out;
-  ForEachParagraph(
-      start_, end_, [&](pugi::xml_node para, pugi::xml_node from, pugi::xml_node until, bool) {
-        if (para != start_.para) out += '\r';
-        for (pugi::xml_node child = from; child && child != until; child = child.next_sibling()) {
-          out += wml::Text(child);
-        }
-      });
+  ForEachParagraph(start_, end_,
+                   [&](pugi::xml_node para, const std::vector<pugi::xml_node>& nodes, bool) {
+                     if (para != start_.para) out += '\r';
+                     for (pugi::xml_node node : nodes) out += wml::Text(node);
+                   });
   return out;
 }
 
@@ -122,9 +109,12 @@ void Range::SetText(std::string_view text) {
   // its start; a copy, as that run goes.
   pugi::xml_document scratch;
   pugi::xml_node model;
-  for (pugi::xml_node child = start_.before; child && child != end_.before && !model;
-       child = child.next_sibling()) {
-    if (wml::Is(child, "w:r")) model = child.child("w:rPr");
+  for (pugi::xml_node node :
+       wml::Between(start_, start_.para == end_.para ? end_ : wml::EndOf(start_.para))) {
+    if (wml::Is(node, "w:r")) {
+      model = node.child("w:rPr");
+      break;
+    }
   }
   if (!model) model = wml::FormattingAt(start_);
   pugi::xml_node rpr = model ? scratch.append_copy(model) : pugi::xml_node();
@@ -151,10 +141,9 @@ void Range::SetText(std::string_view text) {
 void Range::SetBold(bool bold) {
   CheckCurrent();
   ForEachParagraph(
-      start_, end_,
-      [&](pugi::xml_node para, pugi::xml_node from, pugi::xml_node until, bool whole) {
-        for (pugi::xml_node child = from; child && child != until; child = child.next_sibling()) {
-          ForEachRun(child, [&](pugi::xml_node run) { SetBoldOn(RunProperties(run), bold); });
+      start_, end_, [&](pugi::xml_node para, const std::vector<pugi::xml_node>& nodes, bool whole) {
+        for (pugi::xml_node node : nodes) {
+          wml::ForEachRun(node, [&](pugi::xml_node run) { SetBoldOn(RunProperties(run), bold); });
         }
         if (whole) SetBoldOn(MarkProperties(para), bold);
       });
@@ -163,16 +152,16 @@ void Range::SetBold(bool bold) {
 bool Range::Bold() const {
   CheckCurrent();
   bool all = true, any = false;
-  ForEachParagraph(
-      start_, end_, [&](pugi::xml_node, pugi::xml_node from, pugi::xml_node until, bool) {
-        for (pugi::xml_node child = from; child && child != until; child = child.next_sibling()) {
-          ForEachRun(child, [&](pugi::xml_node run) {
-            if (!wml::HasContent(run)) return;
-            any = true;
-            all = all && IsBold(run.child("w:rPr"));
-          });
-        }
-      });
+  ForEachParagraph(start_, end_,
+                   [&](pugi::xml_node, const std::vector<pugi::xml_node>& nodes, bool) {
+                     for (pugi::xml_node node : nodes) {
+                       wml::ForEachRun(node, [&](pugi::xml_node run) {
+                         if (!wml::HasContent(run)) return;
+                         any = true;
+                         all = all && IsBold(run.child("w:rPr"));
+                       });
+                     }
+                   });
   return any && all;
 }
 
@@ -196,7 +185,7 @@ Document::Span Document::InsertText(const wml::Point& at, std::string_view text,
     if (!lines[i].empty()) {
       pugi::xml_node run = wml::InsertRun(cur, lines[i], rpr);
       if (!started) {
-        start = wml::Point{cur.para, run};
+        start = wml::Point{cur.para, run, cur.in};
         started = true;
       }
     }
@@ -206,15 +195,11 @@ Document::Span Document::InsertText(const wml::Point& at, std::string_view text,
 }
 
 wml::Point Document::DeleteSpan(wml::Point a, wml::Point b) {
-  wml::Point result = b;
   std::vector<pugi::xml_node> doomed;
   bool merge = a.para != b.para;
   if (!merge) {
-    bool reached = !b.before;
-    for (pugi::xml_node n = a.before; n && n != b.before; n = n.next_sibling()) doomed.push_back(n);
-    for (pugi::xml_node n = a.before; n && !reached; n = n.next_sibling()) reached = n == b.before;
-    if (!reached) doomed.clear();  // the end stands before the start: nothing between
-    if (doomed.empty()) return result;
+    doomed = wml::Between(a, b);
+    if (doomed.empty()) return b;  // nothing between, or the end before the start
   } else {
     if (a.para.parent() != b.para.parent()) {
       Fail(kErrInvalidArgument, "A range that crosses the edge of a table cell cannot be replaced");
@@ -222,20 +207,30 @@ wml::Point Document::DeleteSpan(wml::Point a, wml::Point b) {
     pugi::xml_node n = a.para.next_sibling();
     while (n && n != b.para) n = n.next_sibling();
     if (!n) return a;  // b before a
-    for (n = a.before; n; n = n.next_sibling()) doomed.push_back(n);
+    doomed = wml::Between(a, wml::EndOf(a.para));
     for (n = a.para.next_sibling(); n != b.para; n = n.next_sibling()) doomed.push_back(n);
-    for (n = wml::FirstContent(b.para); n && n != b.before; n = n.next_sibling())
-      doomed.push_back(n);
+    for (pugi::xml_node node : wml::Between(wml::StartOf(b.para), b)) doomed.push_back(node);
   }
 
+  // The new text goes where the range started: a mark there finds the place
+  // again once the text is gone and the paragraphs are joined.
+  pugi::xml_node at_parent = wml::Parent(a);
+  pugi::xml_node caret = a.before ? at_parent.insert_child_before(pugi::node_pi, a.before)
+                                  : at_parent.append_child(pugi::node_pi);
+
   // Bookmarks wholly inside go with the text; the markers of those that reach
-  // outside stay, at the point of deletion.
+  // outside stay, at the place of the new text.
   std::vector<pugi::xml_node> markers;
-  auto collect = [&](pugi::xml_node n, auto&& self) -> void {
-    if (wml::Is(n, "w:bookmarkStart") || wml::Is(n, "w:bookmarkEnd")) markers.push_back(n);
-    for (pugi::xml_node child : n.children()) self(child, self);
+  auto is_marker = [](pugi::xml_node n) {
+    return wml::Is(n, "w:bookmarkStart") || wml::Is(n, "w:bookmarkEnd");
   };
-  for (pugi::xml_node n : doomed) collect(n, collect);
+  for (pugi::xml_node n : doomed) {
+    if (is_marker(n)) markers.push_back(n);
+    n.find_node([&](pugi::xml_node inner) {
+      if (is_marker(inner)) markers.push_back(inner);
+      return false;
+    });
+  }
   std::unordered_set<std::string> starts, ends;
   for (pugi::xml_node m : markers) {
     (wml::Is(m, "w:bookmarkStart") ? starts : ends).insert(m.attribute("w:id").value());
@@ -245,15 +240,11 @@ wml::Point Document::DeleteSpan(wml::Point a, wml::Point b) {
     std::string id = m.attribute("w:id").value();
     if (starts.count(id) && ends.count(id)) continue;
     kept.insert(m.hash_value());
-    if (b.before) {
-      b.para.insert_move_before(m, b.before);
-    } else {
-      b.para.append_move(m);
-    }
+    caret.parent().insert_move_before(m, caret);
   }
 
   // The selection keeps to live nodes: points inside what goes move to the
-  // point of deletion.
+  // place of the new text.
   std::unordered_set<size_t> doomed_set;
   std::erase_if(doomed, [&](pugi::xml_node n) { return kept.count(n.hash_value()) > 0; });
   for (pugi::xml_node n : doomed) doomed_set.insert(n.hash_value());
@@ -263,11 +254,11 @@ wml::Point Document::DeleteSpan(wml::Point a, wml::Point b) {
     }
     return false;
   };
+  std::vector<wml::Point*> moved;
   for (wml::Point* p : {&selection_.start_, &selection_.end_}) {
-    if (gone(p->para) || (p->before && gone(p->before))) {
-      *p = result;
-    } else if (merge && p->para == a.para && !p->before) {
-      *p = result;
+    if (gone(wml::Parent(*p)) || (p->before && gone(p->before)) ||
+        (merge && *p == wml::EndOf(a.para))) {
+      moved.push_back(p);
     }
   }
 
@@ -289,6 +280,9 @@ wml::Point Document::DeleteSpan(wml::Point a, wml::Point b) {
     }
     a.para.parent().remove_child(a.para);
   }
+  wml::Point result = wml::At(caret.parent(), caret.next_sibling());
+  caret.parent().remove_child(caret);
+  for (wml::Point* p : moved) *p = result;
   FollowMovedNodes();
   return result;
 }
@@ -302,7 +296,9 @@ void Document::RemoveMarker(pugi::xml_node marker, wml::Point& also1, wml::Point
 
 void Document::FollowMovedNodes() {
   for (wml::Point* p : {&selection_.start_, &selection_.end_}) {
-    if (p->before && p->before.parent() != p->para) p->para = p->before.parent();
+    if (p->before && p->before.parent() != wml::Parent(*p)) {
+      *p = wml::At(p->before.parent(), p->before);
+    }
   }
 }
 

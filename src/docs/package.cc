@@ -1,5 +1,6 @@
-// Zip packages through libzip, read from and written to memory buffers; the
-// file itself is read in one go and written through a temporary file.
+// Zip packages through libzip: read from the file in chunks, each part
+// counted as it inflates; written to a memory buffer and then through a
+// temporary file.
 #include "docs/package.h"
 
 #include <fcntl.h>
@@ -8,12 +9,16 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "docs/docs_error.h"
+#include "mervox/text.h"
 #include "platform/files.h"
 
 namespace mervox::docs {
@@ -21,8 +26,9 @@ namespace {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-// The whole file, or the error that reading it gives.
-std::string ReadFileBytes(const std::string& path) {
+// Opens the template for reading and returns the descriptor, or raises the
+// error that opening it gives.
+int OpenTemplate(const std::string& path) {
   if (path.empty()) Fail(kDocErrFileNotFound, "No template file was given");
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
@@ -44,22 +50,7 @@ std::string ReadFileBytes(const std::string& path) {
                                      ? " is not a file"
                                      : " cannot be read: " + platform::FileErrorCause(open_error)));
   }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      close(fd);
-      Fail(kDocErrFileAccess,
-           "The template " + Quoted(path) + " cannot be read: " + strerror(error));
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return bytes;
+  return fd;
 }
 
 struct ZipCloser {
@@ -69,26 +60,99 @@ struct ZipFileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-[[noreturn]] void NotAPackage(const std::string& path) {
-  Fail(kDocErrBadFormat, "The file " + Quoted(path) + " is not a WordprocessingML document");
+[[noreturn]] void NotAPackage(const std::string& path, const std::string& why = "") {
+  Fail(kDocErrBadFormat, "The file " + Quoted(path) + " is not a WordprocessingML document" +
+                             (why.empty() ? "" : " (" + why + ")"));
+}
+
+[[noreturn]] void TooLarge(const std::string& path, const std::string& what) {
+  Fail(kDocErrBadFormat, "The template " + Quoted(path) + " is too large: " + what);
+}
+
+std::string MiB(uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// Why an entry name cannot name a part, or "" when it can: a part name is a
+// relative path inside the package.
+std::string BadEntryName(const std::string& name) {
+  if (name[0] == '/' || name[0] == '\\') return "it starts with a slash";
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    return "it starts with a drive letter";
+  }
+  for (size_t begin = 0; begin <= name.size();) {
+    size_t end = name.find_first_of("/\\", begin);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(begin, end - begin, "..") == 0) return "it climbs out with \"..\"";
+    begin = end + 1;
+  }
+  return "";
+}
+
+enum class EntryRead { kRead, kDamaged, kTooLarge };
+
+// Reads the open entry to its end in chunks, counting what it inflates to:
+// no more than limit bytes are ever held.
+EntryRead ReadEntry(zip_file_t* file, uint64_t limit, std::string& data) {
+  char chunk[65536];
+  for (;;) {
+    zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+    if (got < 0) return EntryRead::kDamaged;  // also a wrong checksum
+    if (got == 0) return EntryRead::kRead;
+    if (data.size() + static_cast<uint64_t>(got) > limit) return EntryRead::kTooLarge;
+    data.append(chunk, static_cast<size_t>(got));
+  }
+}
+
+// Part names compare without regard to ASCII case, as the packaging format
+// compares them.
+std::string FoldedName(std::string name) {
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
 }
 
 }  // namespace
 
 Package Package::Read(const std::string& path) {
-  std::string bytes = ReadFileBytes(path);
+  int fd = OpenTemplate(path);
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    int error = errno;
+    close(fd);
+    Fail(kDocErrFileAccess, "The template " + Quoted(path) + " cannot be read: " + strerror(error));
+  }
+  if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
+    close(fd);
+    TooLarge(path, "the file is larger than " + MiB(kMaxFileBytes));
+  }
+  // libzip reads the file through the stream as it needs it, and closes it.
+  FILE* stream = fdopen(fd, "rb");
+  if (!stream) {
+    close(fd);
+    Fail(kDocErrFileAccess, "The template " + Quoted(path) + " cannot be read: out of memory");
+  }
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  if (!source) NotAPackage(path);
+  zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
+  if (!source) {
+    zip_error_fini(&error);
+    fclose(stream);
+    NotAPackage(path);
+  }
   std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
   zip_error_fini(&error);
   if (!archive) {
     zip_source_free(source);
     NotAPackage(path);
   }
-  Package package;
   zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  if (count > kMaxEntries) {
+    TooLarge(path, "it holds more than " + std::to_string(kMaxEntries) + " entries");
+  }
+
+  Package package;
+  std::set<std::string> seen;  // part names without regard to case
+  uint64_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
     if (zip_stat_index(archive.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
@@ -97,11 +161,34 @@ Package Package::Read(const std::string& path) {
     }
     std::string name = stat.name;
     if (name.empty() || name.back() == '/') continue;  // a folder entry
+    const std::string quoted_name = "\"" + text::MakeValidUtf8(name) + "\"";
+    if (std::string why = BadEntryName(name); !why.empty()) {
+      NotAPackage(path, "the entry name " + quoted_name + " is not a part name: " + why);
+    }
+    if (!seen.insert(FoldedName(name)).second) {
+      NotAPackage(path, "it holds the part " + quoted_name + " twice");
+    }
+    // What the entry declares is only a first check; what it inflates to counts.
+    const uint64_t limit = std::min<uint64_t>(kMaxPartBytes, kMaxPackageBytes - total);
+    auto too_large = [&] {
+      TooLarge(path, limit == kMaxPartBytes
+                         ? "its part " + quoted_name + " is larger than " + MiB(kMaxPartBytes)
+                         : "its parts hold more than " + MiB(kMaxPackageBytes));
+    };
+    if (stat.size > limit) too_large();
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive.get(), i, 0));
-    if (!file) NotAPackage(path);  // encrypted, or an unknown compression
-    std::string data(static_cast<size_t>(stat.size), '\0');
-    zip_int64_t got = data.empty() ? 0 : zip_fread(file.get(), data.data(), data.size());
-    if (got != static_cast<zip_int64_t>(data.size())) NotAPackage(path);
+    if (!file) {
+      NotAPackage(path, "its part " + quoted_name +
+                            " is encrypted or compressed in a way that is not supported");
+    }
+    std::string data;
+    data.reserve(static_cast<size_t>(stat.size));
+    EntryRead read = ReadEntry(file.get(), limit, data);
+    if (read == EntryRead::kTooLarge) too_large();
+    if (read == EntryRead::kDamaged || data.size() != stat.size) {
+      NotAPackage(path, "its part " + quoted_name + " is damaged");
+    }
+    total += data.size();
     package.parts_.emplace_back(std::move(name), std::move(data));
   }
   return package;
@@ -134,7 +221,7 @@ std::vector<std::string> Package::Names() const {
   return names;
 }
 
-void Package::Write(const std::string& path) const {
+void Package::Write(const std::string& path, const Parts& changed) const {
   const std::string what = "The document cannot be saved as " + Quoted(path);
   if (path.empty()) Fail(kDocErrFileAccess, "No file name was given to save the document as");
   struct stat info {};
@@ -162,8 +249,16 @@ void Package::Write(const std::string& path) const {
     Fail(kDocErrFileAccess, what + ": the archive cannot be made");
   }
   zip_source_keep(buffer);  // the bytes stay readable after zip_close
+  // Parts are written from where they are held, never copied first.
   std::vector<const std::pair<std::string, std::string>*> order;
-  for (const auto& part : parts_) order.push_back(&part);
+  for (const auto& part : parts_) {
+    auto replaced = std::find_if(changed.begin(), changed.end(),
+                                 [&](const auto& change) { return change.first == part.first; });
+    order.push_back(replaced == changed.end() ? &part : &*replaced);
+  }
+  for (const auto& change : changed) {
+    if (!Find(change.first)) order.push_back(&change);
+  }
   std::stable_partition(order.begin(), order.end(),
                         [](const auto* part) { return part->first == "[Content_Types].xml"; });
   for (const auto* part : order) {

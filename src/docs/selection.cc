@@ -9,15 +9,27 @@
 namespace mervox::docs {
 namespace {
 
+bool IsLineContainer(pugi::xml_node block) {
+  return wml::Is(block, "w:tbl") || wml::Is(block, "w:tr") || wml::Is(block, "w:tc") ||
+         wml::Is(block, "w:sdt") || wml::Is(block, "w:sdtContent") || wml::Is(block, "w:customXml");
+}
+
 // The first line (paragraph) in a block, descending into tables and content
 // controls; empty when the block holds none.
 pugi::xml_node FirstLineIn(pugi::xml_node block) {
   if (wml::Is(block, "w:p")) return block;
-  if (wml::Is(block, "w:tbl") || wml::Is(block, "w:tr") || wml::Is(block, "w:tc") ||
-      wml::Is(block, "w:sdt") || wml::Is(block, "w:sdtContent") || wml::Is(block, "w:customXml")) {
-    for (pugi::xml_node child : block.children()) {
-      if (pugi::xml_node line = FirstLineIn(child)) return line;
+  if (!IsLineContainer(block)) return pugi::xml_node();
+  // Reading order below block, into line containers only.
+  pugi::xml_node node = block.first_child();
+  while (node) {
+    if (wml::Is(node, "w:p")) return node;
+    if (IsLineContainer(node) && node.first_child()) {
+      node = node.first_child();
+      continue;
     }
+    while (node != block && !node.next_sibling()) node = node.parent();
+    if (node == block) break;
+    node = node.next_sibling();
   }
   return pugi::xml_node();
 }
@@ -29,27 +41,31 @@ int IndexAmong(pugi::xml_node node, const char* name) {
 }
 
 // The line below a block: the next one in its container, else the cell below
-// (same column, or the row's last cell), else below the table.
+// (same column, or the row's last cell), else below the table; and so on out
+// of the containers around it.
 pugi::xml_node LineAfter(pugi::xml_node block) {
-  for (pugi::xml_node n = block.next_sibling(); n; n = n.next_sibling()) {
-    if (pugi::xml_node line = FirstLineIn(n)) return line;
-  }
-  pugi::xml_node parent = block.parent();
-  if (wml::Is(parent, "w:tc")) {
-    pugi::xml_node row = parent.parent();
-    int column = IndexAmong(parent, "w:tc");
-    if (pugi::xml_node below = row.next_sibling("w:tr")) {
-      pugi::xml_node cell = below.child("w:tc");
-      for (int i = 0; i < column && cell.next_sibling("w:tc"); ++i)
-        cell = cell.next_sibling("w:tc");
-      if (pugi::xml_node line = FirstLineIn(cell)) return line;
+  for (;;) {
+    for (pugi::xml_node n = block.next_sibling(); n; n = n.next_sibling()) {
+      if (pugi::xml_node line = FirstLineIn(n)) return line;
     }
-    return LineAfter(row.parent());
+    pugi::xml_node parent = block.parent();
+    if (wml::Is(parent, "w:tc")) {
+      pugi::xml_node row = parent.parent();
+      int column = IndexAmong(parent, "w:tc");
+      if (pugi::xml_node below = row.next_sibling("w:tr")) {
+        pugi::xml_node cell = below.child("w:tc");
+        for (int i = 0; i < column && cell.next_sibling("w:tc"); ++i)
+          cell = cell.next_sibling("w:tc");
+        if (pugi::xml_node line = FirstLineIn(cell)) return line;
+      }
+      block = row.parent();
+      continue;
+    }
+    if (!parent || wml::Is(parent, "w:body") || parent.type() == pugi::node_document) {
+      return pugi::xml_node();
+    }
+    block = parent;
   }
-  if (!parent || wml::Is(parent, "w:body") || parent.type() == pugi::node_document) {
-    return pugi::xml_node();
-  }
-  return LineAfter(parent);
 }
 
 // Splits the runs of para at each separator and returns its children grouped
@@ -160,7 +176,9 @@ void Selection::InsertAfter(std::string_view text) {
   bool collapsed = start_ == end_;
   Document::Span inserted = document_->InsertText(end_, text, wml::FormattingAt(end_));
   wml::Point start = collapsed ? inserted.start : start_;
-  if (start.before && start.before.parent() != start.para) start.para = start.before.parent();
+  if (start.before && start.before.parent() != wml::Parent(start)) {
+    start = wml::At(start.before.parent(), start.before);
+  }
   SetRange(start, inserted.end);
 }
 

@@ -159,6 +159,10 @@ docs::Range Table::Cell(int row, int column) const {
     Fail(kErrOutOfRange,
          "The table has no cell (" + std::to_string(row) + ", " + std::to_string(column) + ")");
   }
+  return CellRange(tc);
+}
+
+docs::Range Table::CellRange(pugi::xml_node tc) const {
   pugi::xml_node first = tc.child("w:p");
   if (!first) first = tc.append_child("w:p");
   pugi::xml_node last = first;
@@ -319,19 +323,23 @@ void Table::AutoFormat(const AutoFormatOptions& options) {
   look.append_attribute("w:noHBand") = 1;
   look.append_attribute("w:noVBand") = 1;
 
+  // One pass over the rows and their cells.
   const int rows = RowCount();
-  for (int r = 1; r <= rows; ++r) {
-    pugi::xml_node tr = Row(r);
+  int r = 0;
+  for (pugi::xml_node tr = table_.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+    ++r;
     const bool heading = formatted && options.apply_heading_rows && r == 1;
     if (heading) {
       wml::Child(RowProperties(tr), "w:tblHeader", wml::kTrPrOrder);
     } else {
       tr.child("w:trPr").remove_child("w:tblHeader");
     }
-    const int cells = CellCount(r);
-    for (int c = 1; c <= cells; ++c) {
-      docs::Range cell = Cell(r, c);
-      pugi::xml_node tcpr = CellProperties(cell.start().para.parent());
+    int c = 0;
+    for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+      ++c;
+      const bool last_cell = !tc.next_sibling("w:tc");
+      docs::Range cell = CellRange(tc);
+      pugi::xml_node tcpr = CellProperties(tc);
       tcpr.remove_child("w:shd");
       if (heading && options.apply_shading) {
         pugi::xml_node shd = wml::Child(tcpr, "w:shd", wml::kTcPrOrder);
@@ -342,7 +350,7 @@ void Table::AutoFormat(const AutoFormatOptions& options) {
       bool bold =
           formatted && options.apply_font &&
           (heading || (options.apply_last_row && r == rows && rows > 1) ||
-           (options.apply_first_column && c == 1) || (options.apply_last_column && c == cells));
+           (options.apply_first_column && c == 1) || (options.apply_last_column && last_cell));
       if (bold) cell.SetBold(true);
     }
   }

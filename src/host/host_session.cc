@@ -404,10 +404,13 @@ Variant Session::FromJson(const json& value) const {
 namespace {
 
 // One line without its line break; false at the end of the input. A line longer
-// than max_bytes is read to its end but not kept (too_long).
-bool ReadLine(std::istream& in, size_t max_bytes, std::string& line, bool& too_long) {
+// than max_bytes is read to its end but not kept (too_long); id then has what
+// can be read of its id.
+bool ReadLine(std::istream& in, size_t max_bytes, std::string& line, bool& too_long,
+              RequestIdScanner& id) {
   line.clear();
   too_long = false;
+  id = RequestIdScanner();
   std::streambuf* buffer = in.rdbuf();
   if (!buffer) return false;
   bool any = false;
@@ -416,12 +419,16 @@ bool ReadLine(std::istream& in, size_t max_bytes, std::string& line, bool& too_l
     if (c == std::char_traits<char>::eof()) return any;
     any = true;
     if (c == '\n') return true;
-    if (too_long) continue;
-    if (line.size() >= max_bytes) {
+    const char byte = static_cast<char>(c);
+    if (too_long) {
+      id.Feed(std::string_view(&byte, 1));
+    } else if (line.size() >= max_bytes) {
       too_long = true;
+      id.Feed(line);
+      id.Feed(std::string_view(&byte, 1));
       std::string().swap(line);
     } else {
-      line.push_back(static_cast<char>(c));
+      line.push_back(byte);
     }
   }
 }
@@ -433,15 +440,17 @@ int RunHost(std::istream& in, std::ostream& out, size_t max_line_bytes,
   Session session;
   std::string line;
   bool too_long = false;
-  while (ReadLine(in, max_line_bytes, line, too_long)) {
+  RequestIdScanner id;
+  while (ReadLine(in, max_line_bytes, line, too_long, id)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string answer;
     if (too_long) {
       ordered_json error = ordered_json::object();
+      if (id.id() && !id.id()->is_structured()) error["id"] = *id.id();
       error["ok"] = false;
       error["protocol_error"] =
           "the line is longer than " + std::to_string(max_line_bytes) + " bytes";
-      answer = error.dump();
+      answer = error.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     } else {
       answer = session.HandleLine(line);
     }

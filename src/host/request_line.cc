@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "mervox/text.h"
+
 namespace mervox::host {
 namespace {
 
@@ -175,6 +177,133 @@ RequestLine ReadRequestLine(std::string_view text) {
   line.error = (overflowing_path.empty() ? "" : "field \"" + overflowing_path + "\": ") +
                "the number " + number + " cannot be represented";
   return line;
+}
+
+void RequestIdScanner::Feed(std::string_view bytes) {
+  for (char c : bytes) {
+    if (where_ == Where::kDone) return;
+    Byte(c);
+  }
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The text of a JSON string given with its quotes, escapes undone; nullopt when
+// it is no valid string.
+std::optional<std::string> StringValue(const std::string& quoted) {
+  json value = json::parse(text::MakeValidUtf8(quoted), nullptr, /*allow_exceptions=*/false);
+  if (!value.is_string()) return std::nullopt;
+  return value.get<std::string>();
+}
+
+}  // namespace
+
+void RequestIdScanner::Byte(char c) {
+  // Inside a string: an unescaped quote ends it.
+  auto string_ends = [&] {
+    if (escape_) {
+      escape_ = false;
+      return false;
+    }
+    if (c == '\\') escape_ = true;
+    return c == '"';
+  };
+  switch (where_) {
+    case Where::kStart:
+      if (IsBlank(c)) return;
+      where_ = c == '{' ? Where::kTop : Where::kDone;
+      return;
+    case Where::kKey:
+      if (text_.size() <= kMaxIdBytes) text_ += c;
+      if (string_ends()) EndKey();
+      return;
+    case Where::kString:
+      if (string_ends()) where_ = Where::kTop;
+      return;
+    case Where::kIdText:
+      text_ += c;
+      if (string_ends()) {
+        EndId();
+      } else if (text_.size() > kMaxIdBytes) {
+        id_.reset();  // too long to read: no id rather than an earlier one
+        key_is_id_ = false;
+        where_ = Where::kString;
+      }
+      return;
+    case Where::kNested:
+      if (nested_string_) {
+        if (string_ends()) nested_string_ = false;
+      } else if (c == '"') {
+        nested_string_ = true;
+      } else if (c == '{' || c == '[') {
+        ++depth_;
+      } else if ((c == '}' || c == ']') && --depth_ == 0) {
+        where_ = Where::kTop;
+      }
+      return;
+    case Where::kIdWord:
+      if (!IsBlank(c) && c != ',' && c != '}' && c != ']') {
+        text_ += c;
+        if (text_.size() > kMaxIdBytes) {
+          id_.reset();
+          key_is_id_ = false;
+          where_ = Where::kTop;
+        }
+        return;
+      }
+      EndId();
+      break;  // the delimiter counts at the top level
+    case Where::kTop:
+    case Where::kDone:
+      break;
+  }
+  if (where_ != Where::kTop || IsBlank(c)) return;
+  if (c == '"') {
+    text_ = "\"";
+    escape_ = false;
+    if (next_is_key_) {
+      where_ = Where::kKey;
+    } else {
+      where_ = key_is_id_ ? Where::kIdText : Where::kString;
+      if (!key_is_id_) text_.clear();
+    }
+  } else if (c == ':') {
+    next_is_key_ = false;
+  } else if (c == ',') {
+    next_is_key_ = true;
+    key_is_id_ = false;
+  } else if (c == '{' || c == '[') {
+    if (key_is_id_) id_.reset();  // a structured id is no id
+    key_is_id_ = false;
+    where_ = Where::kNested;
+    depth_ = 1;
+    nested_string_ = false;
+    escape_ = false;
+  } else if (c == '}') {
+    where_ = Where::kDone;
+  } else if (key_is_id_) {
+    text_.assign(1, c);
+    where_ = Where::kIdWord;
+  }
+}
+
+void RequestIdScanner::EndKey() {
+  std::optional<std::string> key = StringValue(text_);
+  key_is_id_ = key && *key == "id";
+  next_is_key_ = false;
+  text_.clear();
+  where_ = Where::kTop;
+}
+
+void RequestIdScanner::EndId() {
+  json value = json::parse(text::MakeValidUtf8(text_), nullptr, /*allow_exceptions=*/false);
+  // A value that is no JSON makes the line no request; the id read before stays.
+  if (!value.is_discarded()) id_ = std::move(value);
+  key_is_id_ = false;
+  text_.clear();
+  where_ = Where::kTop;
 }
 
 }  // namespace mervox::host

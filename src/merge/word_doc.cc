@@ -2,6 +2,7 @@
 // statements and the address lines.
 #include "mervox/word_doc.h"
 
+#include <exception>
 #include <new>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace mervox {
 namespace {
 
 constexpr char kAddressLine[] = "\r\n";
+constexpr int32_t kInternalError = 51;  // the platform's "Internal error"
 
 }  // namespace
 
@@ -49,6 +51,13 @@ bool WordDoc::GenerateCPDDocument(const std::string& templateName, const std::st
   } catch (const std::bad_alloc&) {
     ErrNo = "7";
     ErrDesc = "Out of memory";
+  } catch (const std::exception& error) {
+    // Never raised on purpose; the run answers for any failure all the same.
+    ErrNo = std::to_string(kInternalError);
+    ErrDesc = std::string("Internal error: ") + error.what();
+  } catch (...) {
+    ErrNo = std::to_string(kInternalError);
+    ErrDesc = "Internal error";
   }
   // Nothing of a failed run stays open or reaches the disk.
   Discard();

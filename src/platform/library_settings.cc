@@ -63,6 +63,12 @@ LibrarySettings ReadSettingsFile(const std::string& path) {
   if (auto v = get("CipherKey")) settings.cipher_key = *v;
   if (auto v = get("ProfileDirectory")) settings.profile_directory = *v;
   if (auto v = get("RegistryFile")) settings.registry_file = *v;
+  if (auto v = get("BusyTimeout")) {
+    settings.busy_timeout_ms = WholeNumber(path, "BusyTimeout", *v);
+    if (settings.busy_timeout_ms < 1 || settings.busy_timeout_ms > 3600000) {
+      SettingsError(path, "BusyTimeout is milliseconds from 1 to 3600000");
+    }
+  }
   CodesConstants& codes = settings.codes;
   const struct {
     const char* key;

@@ -318,13 +318,30 @@ std::string LCase(std::string_view s) { return MapCodePoints(s, internal::ToLowe
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
+  // ASCII against ASCII compares byte by byte; from the first other byte on,
+  // code point by code point (a non-ASCII character may fold to an ASCII one).
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+  for (; i < a.size() && j < b.size(); ++i, ++j) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+    if ((x | y) >= 0x80) break;
+    if (lower(x) != lower(y)) return false;
+  }
   while (i < a.size() && j < b.size()) {
     if (internal::FoldCase(Decode(a, i)) != internal::FoldCase(Decode(b, j))) return false;
   }
   return i == a.size() && j == b.size();
 }
 
-std::string FoldCase(std::string_view s) { return MapCodePoints(s, internal::FoldCase); }
+std::string FoldCase(std::string_view s) {
+  if (IsAscii(s)) {  // the common case, as keys are: ASCII folds to ASCII lower case
+    std::string out(s);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return out;
+  }
+  return MapCodePoints(s, internal::FoldCase);
+}
 
 int Asc(std::string_view s) {
   if (s.empty()) Raise(kErrInvalidArgument);

@@ -1,6 +1,8 @@
 // ReportParameterSet: load, add, save, and the set connection of the page context.
 #include "mervox/reports/report_parameter_set.h"
 
+#include <map>
+
 #include "mervox/page_context.h"
 #include "reports/procedure_call.h"
 #include "reports/writer_unit.h"
@@ -126,14 +128,47 @@ void ReportParameterSet::privAddParameter(int16_t theParameterDefRef, bool thePa
   parameters_.Add(Variant(parameter), key);
 }
 
+// The saved rows of a page instance as the database holds them now: definition
+// reference -> parameter reference.
+std::map<int16_t, int16_t> ReportParameterSet::SavedRows(db::Connection& connection) const {
+  db::Recordset saved = ProcedureCommand("usp_getReportParameterPropsFromPageInstanceRef")
+                            .Integer("PageInstanceRef", page_instance_ref_)
+                            .Run(connection)
+                            .rows;
+  std::map<int16_t, int16_t> rows;
+  for (; !saved.Eof(); saved.MoveNext()) {
+    rows[ReadReference(saved, "ReportParameterDefinition_REF")] =
+        ReadReference(saved, "reportparameter_REF");
+  }
+  return rows;
+}
+
 void ReportParameterSet::SaveReportParameters() {
   reports::WriterUnit work;
   db::Connection connection = OpenContextConnection();
   Helper quote;
   std::string user_context = quote.returnDisplayFriendlyStringFromSQL(user_context_);
   int16_t count = ParameterCount();
+  // Another session may have saved rows for this page instance since the set was
+  // loaded. Read inside the unit, whose write lock keeps other saves out until
+  // it ends: a parameter without a row then reuses the saved one, where an
+  // insert would make the cross-reference forget it.
+  std::map<int16_t, int16_t> saved;
+  for (int32_t i = 1; i <= count; ++i) {
+    if (Item(Variant(i))->ParameterRef == 0) {
+      saved = SavedRows(connection);
+      break;
+    }
+  }
   for (int32_t i = 1; i <= count; ++i) {
     std::shared_ptr<ReportParameter> p = Item(Variant(i));
+    if (p->ParameterRef == 0) {
+      auto row = saved.find(p->ParameterDefinitionRef);
+      if (row != saved.end()) {
+        reports::WriterUnit::RememberKey(*p, p->ParameterRef);
+        p->ParameterRef = row->second;
+      }
+    }
     std::string value = CStr(p->ParameterValue());  // 94 for a Null value
     auto values = [&](ProcedureCommand& command) -> ProcedureCommand& {
       return command.Text("ParameterName", p->ParameterName(), "ReportParameter.ParameterName")

@@ -13,6 +13,7 @@
 #include "mervox/general.h"
 #include "mervox/text.h"
 #include "mervox/web/scripting_context.h"
+#include "validation/form_cleanup.h"
 
 namespace mervox {
 namespace {
@@ -214,16 +215,6 @@ std::string FormValidator::CheckGroup(std::span<const StoredRow> group, const st
   return "";
 }
 
-void FormValidator::ClearData() {
-  // Forms go before their rows: a form that can still be found must never have
-  // lost its rows, or it would pass any post. Both deletes are one unit of work
-  // with one getdate(), so they judge every row by the same day.
-  db::UnitOfWork work;
-  general::ExecuteSql(
-      "DELETE FROM FormValidator WHERE DATEDIFF(d,GETDATE(),InsertedDateTime) <= -2 ", "");
-  general::ExecuteSql(
-      "DELETE FROM FormValidatorData WHERE DATEDIFF(d,GETDATE(),InsertedDateTime) <= -2 ", "");
-  work.Commit();
-}
+void FormValidator::ClearData() { validation::ClearExpiredRegistrations({}); }
 
 }  // namespace mervox

@@ -14,6 +14,7 @@
 #include "mervox/web/scripting_context.h"
 #include "support/automation_error.h"
 #include "support/gadget.h"
+#include "support/interface_order.h"
 
 namespace mervox::automation_test {
 namespace {
@@ -44,6 +45,7 @@ TEST(RegistryTest, EveryRegistrationIsWellFormed) {
   for (const std::string& problem : automation::RegistrationProblems()) {
     if (problem.rfind("MistakeProbe", 0) == 0) continue;  // made on purpose below
     if (problem.rfind("StructProbe", 0) == 0) continue;
+    if (problem.rfind("LazyProblemProbe", 0) == 0) continue;  // registry_test.cc
     ADD_FAILURE() << problem;
   }
 }
@@ -95,11 +97,10 @@ TEST(RegistryTest, CreateObjectByProgIdWithoutRegardToCase) {
 TEST(RegistryTest, MembersKeepTheRegistrationOrder) {
   const automation::ClassInfo* info = automation::FindClass("gadget");
   ASSERT_NE(info, nullptr);
-  std::vector<std::string> names;
-  for (const auto& m : info->members) names.push_back(m.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"LastSql", "Join", "Twice", "Small", "Half", "NextDay",
-                                             "Echo", "Describe", "Level", "Serial", "SetThenFail",
-                                             "Throws", "Shout", "Later", "OnStartPage", "Place"}));
+  EXPECT_EQ(testing::MemberNames(*info),
+            (std::vector<std::string>{"LastSql", "Join", "Twice", "Small", "Half", "NextDay",
+                                      "Echo", "Describe", "Level", "Serial", "SetThenFail",
+                                      "Throws", "Shout", "Later", "OnStartPage", "Place"}));
   const auto& join = *info->Find("JOIN")->method;
   ASSERT_EQ(join.params.size(), 3u);
   EXPECT_EQ(join.params[1].name, "n");

@@ -5,6 +5,7 @@
 
 #include "mervox/automation/registry.h"
 #include "mervox/general.h"
+#include "support/interface_order.h"
 #include "support/site_fixture.h"
 
 namespace mervox {
@@ -23,8 +24,7 @@ TEST(CommonRegistrationTest, NoRegistrationProblems) {
 TEST(CommonRegistrationTest, GeneralFunctionsInInterfaceOrder) {
   const automation::ModuleInfo* general = automation::FindModule("general");
   ASSERT_NE(general, nullptr);
-  std::vector<std::string> names;
-  for (const automation::MemberInfo& f : general->functions) names.push_back(f.name);
+  const std::vector<std::string> names = testing::MemberNames(*general);
   const std::vector<std::string> expected = {"ExecuteSql",
                                              "GetSqlValue",
                                              "GetSqlText",

@@ -6,10 +6,14 @@
 
 #include "host/host_session.h"
 #include "mervox/general.h"
+#include "support/host_answer.h"
 #include "support/site_fixture.h"
 
 namespace mervox {
 namespace {
+
+using host_test::ByRefValue;
+using host_test::ResultValue;
 
 class AddressHostTest : public testing::SiteTest {
  protected:
@@ -19,10 +23,10 @@ class AddressHostTest : public testing::SiteTest {
     return answer;
   }
   nlohmann::json Label(const std::string& label) {
-    return Send({{"op", "call"},
-                 {"module", "general"},
-                 {"member", "GetWebText"},
-                 {"args", {"General", label, "default"}}})["result"]["value"];
+    return ResultValue(Send({{"op", "call"},
+                             {"module", "general"},
+                             {"member", "GetWebText"},
+                             {"args", {"General", label, "default"}}}));
   }
 
   host::Session session_;
@@ -65,8 +69,8 @@ TEST_F(AddressHostTest, PageSetsContextAndDictionaries) {
 
   nlohmann::json word =
       Send({{"op", "call"}, {"object", "a"}, {"member", "GetFirstWord"}, {"args", {"x y"}}});
-  EXPECT_EQ(word["result"]["value"], "x");
-  EXPECT_EQ(word["byref"][0]["value"]["value"], "x");
+  EXPECT_EQ(ResultValue(word), "x");
+  EXPECT_EQ(ByRefValue(word, 0), "x");
 }
 
 }  // namespace

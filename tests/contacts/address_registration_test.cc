@@ -9,6 +9,7 @@
 #include "mervox/general.h"
 #include "mervox/web/scripting_context.h"
 #include "support/automation_error.h"
+#include "support/interface_order.h"
 
 namespace mervox {
 namespace {
@@ -79,15 +80,7 @@ TEST_F(AddressRegistrationTest, FullInterfaceInOrder) {
       {"BuildTitleList", 4},
   };
   const automation::ClassInfo* info = automation::ClassOf(*object_);
-  ASSERT_NE(info, nullptr);
-  ASSERT_EQ(info->members.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    const automation::MemberInfo& member = info->members[i];
-    EXPECT_EQ(member.name, expected[i].first) << "#" << i + 1;
-    const auto& callable = member.method ? member.method : member.get;
-    ASSERT_TRUE(callable) << member.name;
-    EXPECT_EQ(callable->params.size(), expected[i].second) << member.name;
-  }
+  ASSERT_NO_FATAL_FAILURE(testing::ExpectMembersInOrder(info, expected));
   EXPECT_TRUE(info->members[0].put && info->members[1].put);
 }
 

@@ -11,6 +11,7 @@
 #include "mervox/db/connection.h"
 #include "mervox/dedupe.h"
 #include "mervox/error.h"
+#include "support/interface_order.h"
 #include "support/site_fixture.h"
 
 namespace mervox {
@@ -29,7 +30,7 @@ struct SearchCase {
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
-class DedupeSearchTest : public testing::DbTest,
+class DedupeSearchTest : public testing::DemoSiteTest,
                          public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(DedupeSearchTest, AnswersByDistinctMembers) {
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class DedupeObjectTest : public testing::DbTest {};
+class DedupeObjectTest : public testing::DemoSiteTest {};
 
 TEST_F(DedupeObjectTest, SearchNeedsItsOwnConnectionString) {
   dedupe search;
@@ -132,9 +133,7 @@ TEST_F(DedupeObjectTest, InterfaceInOrderAndASearchThroughTheRegistry) {
   ObjectPtr object = automation::CreateObject("mervox170100.dedupe");
   const automation::ClassInfo* info = automation::ClassOf(*object);
   ASSERT_NE(info, nullptr);
-  std::vector<std::string> names;
-  for (const automation::MemberInfo& member : info->members) names.push_back(member.name);
-  EXPECT_EQ(names,
+  EXPECT_EQ(testing::MemberNames(*info),
             (std::vector<std::string>{"DNSConnectionString", "onlyValidContacts", "addColumns",
                                       "addContactColumns", "search", "SearchSQL"}));
   EXPECT_TRUE(info->members[0].put && info->members[1].put);

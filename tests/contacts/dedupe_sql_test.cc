@@ -18,10 +18,10 @@ namespace {
 
 using Columns = std::vector<std::pair<std::string, std::string>>;
 
-class DedupeTest : public testing::DbTest {
+class DedupeTest : public testing::DemoSiteTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
+    DemoSiteTest::SetUp();
     search_.DNSConnectionString = connection_string();
   }
   void Add(const Columns& columns, const Columns& contact = {}) {

@@ -177,7 +177,7 @@ const Writer kWriters[] = {
      "0"},
 };
 
-class WriterRefusedTest : public DbTest,
+class WriterRefusedTest : public DemoSiteTest,
                           public ::testing::WithParamInterface<std::tuple<Writer, bool, bool>> {};
 
 TEST_P(WriterRefusedTest, ARefusedWriteAnywhereLeavesNothingBehind) {

@@ -15,13 +15,13 @@ namespace mervox::db {
 namespace {
 
 using mervox::testing::AutomationErrorNumber;
-using mervox::testing::DbTest;
+using mervox::testing::DemoSiteTest;
 using mervox::testing::TempDatabase;
 
 // The embedded engine's own texts and codes (ODBC drivers word them their way).
-class EmbeddedTest : public DbTest {
+class EmbeddedTest : public DemoSiteTest {
  protected:
-  EmbeddedTest() : DbTest(BackendKind::kSqlite) {}
+  EmbeddedTest() : DemoSiteTest(BackendKind::kSqlite) {}
 };
 
 TEST(ConnectionString, Parses) {
@@ -88,14 +88,14 @@ TEST(ConnectionOpen, FailuresNeverNameTheConnectionString) {
   EXPECT_FALSE(std::ifstream(missing).good());
 }
 
-TEST_F(DbTest, ClosedConnectionRefusesWork) {
+TEST_F(DemoSiteTest, ClosedConnectionRefusesWork) {
   Connection c = db_.Open();
   c.Close();
   EXPECT_AUTOMATION_ERROR(c.Execute("SELECT 1"), kDbErrClosed);
   EXPECT_EQ(AutomationErrorNumber([&] { c.CallProcedure("usp_updateReport", {}); }), kDbErrClosed);
 }
 
-TEST_F(DbTest, ValuesKeepTheirDeclaredTypes) {
+TEST_F(DemoSiteTest, ValuesKeepTheirDeclaredTypes) {
   Connection c = db_.Open();
   c.Execute(
       "INSERT INTO FormValidatorData (FormGuid, Name, Value, IsReadonly, InsertedDateTime) "
@@ -125,7 +125,7 @@ TEST_F(DbTest, ValuesKeepTheirDeclaredTypes) {
   EXPECT_EQ(rs.Field(1), Variant(MakeDate(2024, 1, 1)));
 }
 
-TEST_F(DbTest, MoneyAndUnreadableDates) {
+TEST_F(DemoSiteTest, MoneyAndUnreadableDates) {
   Connection c = db_.Open();
   c.Execute("CREATE TABLE prices (amount MONEY, whole MONEY, at DATETIME, ok BIT)");
   c.Execute("INSERT INTO prices VALUES (12.3456, 7, '12/03/2024', 0)");
@@ -168,7 +168,7 @@ TEST_F(EmbeddedTest, ConstraintErrorsCarryTheExtendedCode) {
   }
 }
 
-TEST_F(DbTest, UndeclaredVariableIsAnError) {
+TEST_F(DemoSiteTest, UndeclaredVariableIsAnError) {
   Connection c = db_.Open();
   std::string description;
   EXPECT_EQ(AutomationErrorNumber(
@@ -177,7 +177,7 @@ TEST_F(DbTest, UndeclaredVariableIsAnError) {
   EXPECT_EQ(description, "Must declare the scalar variable \"@ref\".");
 }
 
-TEST_F(DbTest, FirstResultSetWithColumnsIsReturned) {
+TEST_F(DemoSiteTest, FirstResultSetWithColumnsIsReturned) {
   Connection c = db_.Open();
   Recordset rs = c.Execute(
       "UPDATE lookup SET lookup_code = lookup_code WHERE 1 = 0\n"
@@ -191,7 +191,7 @@ TEST_F(DbTest, FirstResultSetWithColumnsIsReturned) {
   EXPECT_TRUE(none.Eof());
 }
 
-TEST_F(DbTest, RecordsetErrors) {
+TEST_F(DemoSiteTest, RecordsetErrors) {
   Connection c = db_.Open();
   Recordset rs = c.Execute("SELECT lookup_ref AS Ref FROM lookup WHERE lookup_ref = 44");
   EXPECT_TRUE(rs.HasField("REF"));
@@ -272,7 +272,7 @@ TEST(Recordset, AFieldByNameIsTheFirstOfThatName) {
   }
 }
 
-TEST_F(DbTest, TapRecordsSentAndAdaptedText) {
+TEST_F(DemoSiteTest, TapRecordsSentAndAdaptedText) {
   Connection c = db_.Open();
   c.Execute("SELECT 'before'");  // not recorded
   TapStart();
@@ -295,7 +295,7 @@ TEST_F(DbTest, TapRecordsSentAndAdaptedText) {
   EXPECT_TRUE(TapEntries().empty());
 }
 
-TEST_F(DbTest, TapBelongsToTheThread) {
+TEST_F(DemoSiteTest, TapBelongsToTheThread) {
   TapStart();
   std::thread other([&] {
     Connection c = db_.Open();

@@ -12,7 +12,7 @@
 namespace mervox::db {
 namespace {
 
-using mervox::testing::DbTest;
+using mervox::testing::DemoSiteTest;
 
 struct CorpusStatement {
   std::string id, kind, sql;
@@ -44,7 +44,7 @@ const std::map<std::string, std::pair<Outcome, const char*>> kExceptions = {
       "the batch; the class code must never send it"}},
 };
 
-class CorpusTest : public DbTest, public ::testing::WithParamInterface<CorpusStatement> {};
+class CorpusTest : public DemoSiteTest, public ::testing::WithParamInterface<CorpusStatement> {};
 
 TEST(Corpus, IsPresentAndComplete) {
   std::vector<CorpusStatement> corpus = LoadCorpus();

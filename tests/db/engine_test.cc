@@ -7,9 +7,9 @@
 namespace mervox::db {
 namespace {
 
-using mervox::testing::DbTest;
+using mervox::testing::DemoSiteTest;
 
-class EngineTest : public DbTest {
+class EngineTest : public DemoSiteTest {
  protected:
   // The first column of the first row.
   Variant Value(const std::string& sql) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/example_script.h"
 #include "mervox/db/connection.h"
+#include "support/example_script.h"
 #include "support/odbc_drivers.h"
 
 namespace mervox {

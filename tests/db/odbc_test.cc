@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "db/fake_tds_server.h"
 #include "db/odbc/session_pool.h"
-#include "fake_tds_server.h"
-#include "host/host_process.h"
 #include "mervox/address.h"
 #include "mervox/db/connection.h"
 #include "mervox/db/unit_of_work.h"
 #include "mervox/env.h"
 #include "mervox/general.h"
+#include "support/host_process.h"
 #include "support/odbc_drivers.h"
 #include "support/site_fixture.h"
 
@@ -290,9 +290,9 @@ TEST(OdbcDataSource, AnswersAsTheFileDoes) {
 }
 
 // Sessions of an ODBC string are reused per thread, reset between uses.
-class OdbcPoolTest : public testing::DbTest {
+class OdbcPoolTest : public testing::DemoSiteTest {
  protected:
-  OdbcPoolTest() : DbTest(BackendKind::kOdbc) { odbc::CloseIdleSessions(); }
+  OdbcPoolTest() : DemoSiteTest(BackendKind::kOdbc) { odbc::CloseIdleSessions(); }
   int64_t Opened() const { return odbc::ThisThreadPoolCounters().opened - start_.opened; }
   int64_t Reused() const { return odbc::ThisThreadPoolCounters().reused - start_.reused; }
 

@@ -37,22 +37,30 @@ TEST(OdbcSessionState, BatchesThatOutliveThemselves) {
   struct {
     const char* batch;
     bool leaves_state;
+    bool controls_transaction;
   } cases[] = {
-      {"SET NOCOUNT ON\r\nSELECT 1", false},
-      {"UPDATE t SET a = 1, b = 2 WHERE c = 3", false},
-      {"UPDATE t SET t.a = 1", false},
-      {"DECLARE @x INT\nSET @x = 5\nSELECT @x", false},
-      {"SELECT 'SET DATEFORMAT dmy', [#x] FROM t -- USE other", false},
-      {"SET DATEFORMAT dmy\nSELECT 1", true},
-      {"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", true},
-      {"SET IDENTITY_INSERT t ON", true},
-      {"USE other", true},
-      {"CREATE TABLE #work (a INT)", true},
-      {"SELECT * INTO #copy FROM t", true},
-      {"BEGIN TRAN\nUPDATE t SET a = 1", true},
-      {"BEGIN TRANSACTION", true},
+      {"SET NOCOUNT ON\r\nSELECT 1", false, false},
+      {"UPDATE t SET a = 1, b = 2 WHERE c = 3", false, false},
+      {"UPDATE t SET t.a = 1", false, false},
+      {"DECLARE @x INT\nSET @x = 5\nSELECT @x", false, false},
+      {"SELECT 'SET DATEFORMAT dmy', [#x] FROM t -- USE other", false, false},
+      {"SELECT [commit], 'ROLLBACK' FROM t /* BEGIN TRAN */", false, false},
+      {"SET DATEFORMAT dmy\nSELECT 1", true, false},
+      {"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", true, false},
+      {"SET IDENTITY_INSERT t ON", true, false},
+      {"USE other", true, false},
+      {"CREATE TABLE #work (a INT)", true, false},
+      {"SELECT * INTO #copy FROM t", true, false},
+      {"BEGIN TRAN\nUPDATE t SET a = 1", true, true},
+      {"BEGIN TRANSACTION", true, true},
+      {"UPDATE t SET a = 1\r\nCOMMIT", true, true},
+      {"IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION", true, true},
+      {"SAVE TRANSACTION before_change", true, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(LeavesSessionState(c.batch), c.leaves_state) << c.batch;
+  for (const auto& c : cases) {
+    EXPECT_EQ(LeavesSessionState(c.batch), c.leaves_state) << c.batch;
+    EXPECT_EQ(ControlsTransaction(c.batch), c.controls_transaction) << c.batch;
+  }
 }
 
 TEST(OdbcParameters, NamedParametersBecomeMarkersInOrder) {

@@ -14,7 +14,7 @@
 namespace mervox::db {
 namespace {
 
-using mervox::testing::DbTest;
+using mervox::testing::DemoSiteTest;
 using mervox::testing::TempDatabase;
 using sqlite::PoolCounters;
 using sqlite::ThisThreadPoolCounters;
@@ -46,9 +46,9 @@ int OpenDescriptors(const std::string& path) {
 
 // Each test starts with an empty pool on its thread (the embedded engine's;
 // the ODBC pool has tests of its own).
-class PoolTest : public DbTest {
+class PoolTest : public DemoSiteTest {
  protected:
-  PoolTest() : DbTest(BackendKind::kSqlite) { sqlite::CloseIdleSessions(); }
+  PoolTest() : DemoSiteTest(BackendKind::kSqlite) { sqlite::CloseIdleSessions(); }
 };
 
 TEST_F(PoolTest, ClosedSessionServesTheNextOpen) {

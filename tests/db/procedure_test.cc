@@ -8,14 +8,14 @@
 namespace mervox::db {
 namespace {
 
-using mervox::testing::DbTest;
+using mervox::testing::DemoSiteTest;
 
 Parameter Long(const char* name, int32_t v) { return {name, ParamType::Long, Variant(v)}; }
 Parameter Int(const char* name, int16_t v) { return {name, ParamType::Integer, Variant(v)}; }
 Parameter Text(const char* name, const char* v) { return {name, ParamType::Text, Variant(v)}; }
 Parameter Bool(const char* name, bool v) { return {name, ParamType::Boolean, Variant(v)}; }
 
-class ProcedureTest : public DbTest {
+class ProcedureTest : public DemoSiteTest {
  protected:
   Connection c_ = db_.Open();
 };

@@ -10,9 +10,9 @@
 namespace mervox::db {
 namespace {
 
-using mervox::testing::DbTest;
+using mervox::testing::DemoSiteTest;
 
-class StatementCacheTest : public DbTest {
+class StatementCacheTest : public DemoSiteTest {
  protected:
   static Variant Identity(Connection& c, const std::string& insert) {
     return c.Execute("SET NOCOUNT ON\r\n" + insert + "\r\nSELECT SCOPE_IDENTITY() as IDENT")

@@ -93,11 +93,11 @@ void RawExec(const std::string& path, const std::string& sql) {
   sqlite3_close(db);
 }
 
-class StockToolsTest : public DbTest {
+class StockToolsTest : public DemoSiteTest {
  protected:
   void TearDown() override {
     CloseIdleSessions();
-    DbTest::TearDown();
+    DemoSiteTest::TearDown();
   }
 
   // The demo member Quill gets a second one whose surname has a trailing

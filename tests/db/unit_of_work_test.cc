@@ -14,6 +14,10 @@
 #include "mervox/db/connection.h"
 #include "mervox/env.h"
 #include "mervox/general.h"
+#include "mervox/library_settings.h"
+#include "mervox/page_context.h"
+#include "support/odbc_drivers.h"
+#include "support/settings_scope.h"
 #include "support/site_fixture.h"
 
 namespace mervox::db {
@@ -289,21 +293,61 @@ TEST_F(UnitOfWorkTest, AWriterWaitsForAnother) {
 }
 
 // Past the busy timeout the writer fails with a clear error and writes nothing.
+// The embedded engine waits the default 5 seconds here; through ODBC the
+// driver waits as long as the string's Timeout, shortened.
 TEST_F(UnitOfWorkTest, ABusyDatabasePastTheTimeoutIsAClearError) {
+  if (testing::TestBackend() == BackendKind::kOdbc) {
+    CurrentPageContext().ConnectionString = testing::SqliteOdbcConnectionString(db_.path(), 300);
+  }
   Connection blocker;
   blocker.Open("driver=sqlite3;Database=" + db_.path());  // not joined: another session
   blocker.Execute("BEGIN IMMEDIATE");
   std::string description;
+  const auto start = std::chrono::steady_clock::now();
   {
     UnitOfWork work;
     EXPECT_EQ(testing::AutomationErrorNumber([] { Write("A"); }, &description), kDbErrStatement);
     EXPECT_TRUE(UnitOfWork::ActiveFailed());
     EXPECT_FALSE(work.Commit());
   }
+  const double waited =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(description.rfind("The database is busy: another connection kept it locked", 0), 0u)
       << description;
+  if (testing::TestBackend() == BackendKind::kSqlite) {
+    EXPECT_NE(description.find("longer than 5 seconds ("), std::string::npos) << description;
+    EXPECT_GE(waited, 4.5);
+  }
   blocker.Execute("ROLLBACK");
   EXPECT_EQ(Towns(), "NULL");
+}
+
+// The setting BusyTimeout shortens (or lengthens) the embedded engine's wait,
+// and the error says how long it waited.
+TEST_F(UnitOfWorkTest, TheBusyTimeoutIsASetting) {
+  LibrarySettings settings;
+  settings.busy_timeout_ms = 300;
+  testing::SettingsScope scope(settings);
+  const std::string cs = "driver=sqlite3;Database=" + db_.path();
+  Connection blocker;
+  blocker.Open(cs);
+  blocker.Execute("BEGIN IMMEDIATE");
+  std::string description;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(testing::AutomationErrorNumber(
+                [&] { general::ExecuteSql("INSERT INTO location (town) VALUES ('A')", cs); },
+                &description),
+            kDbErrStatement);
+  const double waited =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(description.rfind("The database is busy: another connection kept it locked for "
+                              "longer than 300 milliseconds (",
+                              0),
+            0u)
+      << description;
+  EXPECT_GE(waited, 0.29);
+  EXPECT_LT(waited, 4.5);
+  blocker.Execute("ROLLBACK");
 }
 
 }  // namespace

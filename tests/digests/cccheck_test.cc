@@ -44,6 +44,10 @@ TEST_F(CardCheckTest, CardTable) {
       // Separators are dropped before any check.
       {"4111 1111-1111 1111", "V", "True"},
       {"4111.1111/1111x1111", "v", "True"},
+      // Only ASCII digits count: a no-break space drops out, and so does a
+      // full-width four.
+      {"4111\u00a01111\u00a01111\u00a01111", "V", "True"},
+      {"\uff14111111111111111", "V", "Wrong card type;Wrong length;Wrong checksum"},
       // The type is compared exactly after upper-casing: "V " is unknown.
       {"4111111111111111", "V ", "Wrong card type;Wrong length;Unknown cardtype"},
       {"4111111111111112", "V ", "Wrong card type;Wrong length;Wrong checksum;Unknown cardtype"},

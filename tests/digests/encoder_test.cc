@@ -12,6 +12,7 @@
 #include "mervox/error.h"
 #include "mervox/text.h"
 #include "support/automation_error.h"
+#include "support/interface_order.h"
 
 namespace mervox {
 namespace {
@@ -152,10 +153,9 @@ TEST(EncoderErrors, NumbersAsTheInterfaceRaisesThem) {
 TEST(EncoderRegistration, InterfaceOrderAndKeyWriteBack) {
   const automation::ClassInfo* info = automation::FindClass("Encoder");
   ASSERT_NE(info, nullptr);
-  std::vector<std::string> names;
-  for (const auto& m : info->members) names.push_back(m.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"fGetKeyMod", "fMakeHex", "fMakeStr", "fSplitInfo",
-                                             "fZipInfo", "fEncrypt", "fDecrypt"}));
+  EXPECT_EQ(testing::MemberNames(*info),
+            (std::vector<std::string>{"fGetKeyMod", "fMakeHex", "fMakeStr", "fSplitInfo",
+                                      "fZipInfo", "fEncrypt", "fDecrypt"}));
   EXPECT_EQ(info->members[0].method->params[0].type, automation::ParamType::kInteger);
   EXPECT_EQ(info->members[6].method->result, automation::ParamType::kVariant);
 

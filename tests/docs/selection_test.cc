@@ -104,6 +104,37 @@ TEST_F(SelectionTest, InsertParagraphBeforeBreaksTheParagraphAtTheSelectionsStar
   EXPECT_STREQ(first.child("w:pPr").child("w:jc").attribute("w:val").value(), "right");
 }
 
+// The statement's bookmark inside a link: the paragraph breaks inside the
+// link, each part keeping a copy of it, and no text is lost.
+TEST_F(SelectionTest, InsertParagraphBeforeInsideALinkSplitsTheLink) {
+  auto doc = Open(
+      "<w:p><w:hyperlink w:anchor=\"top\"><w:r><w:t xml:space=\"preserve\">See </w:t></w:r>"
+      "<w:bookmarkStart w:id=\"1\" w:name=\"m\"/><w:bookmarkEnd w:id=\"1\"/>"
+      "<w:r><w:t xml:space=\"preserve\"> here</w:t></w:r></w:hyperlink>"
+      "<w:r><w:t xml:space=\"preserve\"> (end)</w:t></w:r></w:p>");
+  doc->Bookmark("m").Select();
+  Selection& s = doc->Selection();
+  s.InsertParagraphBefore();
+  EXPECT_EQ(Shape(*doc),
+            "\"<hyperlink>See {m}</hyperlink>\" \"<hyperlink>{/m} here</hyperlink> (end)\"");
+  EXPECT_EQ(s.MoveDown(Unit::kLine), 0);
+  s.EndOf(Unit::kLine);
+  s.InsertAfter("Period Name:|Spring");
+  s.ConvertToTable("|");
+  EXPECT_EQ(Shape(*doc),
+            "\"<hyperlink>See {m}</hyperlink>\" "
+            "[<hyperlink>{/m} here</hyperlink> (end)Period Name:|Spring] \"\"");
+  for (pugi::xpath_node link : doc->Body().select_nodes(".//w:hyperlink")) {
+    EXPECT_STREQ(link.node().attribute("w:anchor").value(), "top");
+  }
+  // At the very start of a link, the first part gets no empty copy of it.
+  doc = Open("<w:p><w:hyperlink w:anchor=\"top\"><w:r><w:t>link</w:t></w:r></w:hyperlink></w:p>");
+  pugi::xml_node link = doc->Body().child("w:p").child("w:hyperlink");
+  doc->Selection().SetRange(wml::At(link, link.first_child()), wml::At(link, link.first_child()));
+  doc->Selection().InsertParagraphBefore();
+  EXPECT_EQ(Shape(*doc), "\"\" \"<hyperlink>link</hyperlink>\"");
+}
+
 TEST_F(SelectionTest, ConvertToTableSplitsRunsAtTheSeparatorKeepingTheirFormatting) {
   auto doc = Open(
       "<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>one|two</w:t></w:r>"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "forms_fixture.h"
+#include "forms/forms_fixture.h"
 #include "mervox/collections.h"
 #include "mervox/error.h"
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "forms_fixture.h"
-#include "golden.h"
+#include "forms/forms_fixture.h"
+#include "forms/golden.h"
 #include "mervox/error.h"
 #include "mervox/web/scripting_context.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "forms_fixture.h"
+#include "forms/forms_fixture.h"
 #include "mervox/collections.h"
 #include "mervox/error.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "forms_fixture.h"
+#include "forms/forms_fixture.h"
 
 namespace mervox::forms_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "forms_fixture.h"
+#include "forms/forms_fixture.h"
 #include "mervox/automation/registry.h"
 #include "mervox/error.h"
 

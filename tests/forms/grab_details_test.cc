@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "forms_fixture.h"
-#include "golden.h"
+#include "forms/forms_fixture.h"
+#include "forms/golden.h"
 #include "mervox/error.h"
 
 namespace mervox::forms_test {

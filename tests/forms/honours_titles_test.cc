@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "forms_fixture.h"
+#include "forms/forms_fixture.h"
 #include "mervox/error.h"
 
 namespace mervox::forms_test {

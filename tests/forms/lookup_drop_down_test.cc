@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "forms/form_rows.h"
-#include "forms_fixture.h"
+#include "forms/forms_fixture.h"
 #include "mervox/error.h"
 
 namespace mervox::forms_test {

@@ -7,63 +7,57 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "host/example_script.h"
 #include "mervox/db/connection.h"
+#include "support/example_script.h"
 
 namespace mervox {
 namespace {
 
-using nlohmann::json;
-
+using host_test::ByRefValue;
 using host_test::FirstRow;
+using host_test::ResultValue;
 
-TEST(PeopleAndFormsScript, AddsPeopleAndServesTheirForms) {
-  host_test::TempDir dir;
-  ASSERT_NO_FATAL_FAILURE(host_test::InitDemoDatabase(dir));
-  host_test::Answers answers;
-  ASSERT_NO_FATAL_FAILURE(host_test::RunExample(dir, "people_and_forms.jsonl", &answers));
-  host_test::ExpectAllOk(answers);
-  auto value = [&](const char* id) { return answers[id]["result"]["value"]; };
-  auto byref = [&](const char* id, const char* name) {
-    for (const json& b : answers[id]["byref"]) {
-      if (b["name"] == name) return b["value"]["value"];
-    }
-    return json();
-  };
+class PeopleAndFormsScript : public host_test::ExampleScriptTest {};
 
-  EXPECT_EQ(value("add-organisation"), 5901);
-  EXPECT_EQ(value("add-person"), 5901);
-  EXPECT_EQ(byref("add-person", "Forenames"), "Grace");
-  EXPECT_EQ(byref("add-person", "Gender"), "F");
-  EXPECT_EQ(value("person-row"), "G E|Grace|Dear Ms O'Hara|Ms G O'Hara|F");
-  EXPECT_EQ(value("add-contact"), 5901);
-  EXPECT_EQ(byref("add-contact", "DisplayName"), "Ms G O'Hara");
-  EXPECT_EQ(byref("add-contact", "MainContact"), "Y");
-  EXPECT_EQ(value("add-telephone"), "5904");
-  EXPECT_EQ(value("add-mobile"), "5905");
-  EXPECT_EQ(value("landline-main"), "N");  // the mobile was made main
-  EXPECT_EQ(value("mobile-main"), "Y");
+TEST_F(PeopleAndFormsScript, AddsPeopleAndServesTheirForms) {
+  ASSERT_NO_FATAL_FAILURE(RunScript("people_and_forms.jsonl"));
+  host_test::ExpectAllOk(answers_);
 
-  const std::string user_form = value("user-form").get<std::string>();
+  EXPECT_EQ(ResultValue(answers_["add-organisation"]), 5901);
+  EXPECT_EQ(ResultValue(answers_["add-person"]), 5901);
+  EXPECT_EQ(ByRefValue(answers_["add-person"], "Forenames"), "Grace");
+  EXPECT_EQ(ByRefValue(answers_["add-person"], "Gender"), "F");
+  EXPECT_EQ(ResultValue(answers_["person-row"]), "G E|Grace|Dear Ms O'Hara|Ms G O'Hara|F");
+  EXPECT_EQ(ResultValue(answers_["add-contact"]), 5901);
+  EXPECT_EQ(ByRefValue(answers_["add-contact"], "DisplayName"), "Ms G O'Hara");
+  EXPECT_EQ(ByRefValue(answers_["add-contact"], "MainContact"), "Y");
+  EXPECT_EQ(ResultValue(answers_["add-telephone"]), "5904");
+  EXPECT_EQ(ResultValue(answers_["add-mobile"]), "5905");
+  EXPECT_EQ(ResultValue(answers_["landline-main"]), "N");  // the mobile was made main
+  EXPECT_EQ(ResultValue(answers_["mobile-main"]), "Y");
+
+  const std::string user_form = ResultValue(answers_["user-form"]).get<std::string>();
   EXPECT_NE(user_form.find("name=\"Surname\" id=\"Surname\" class=\"AnswerText\" type=\"text\" "
                            "maxlength=40 size=40 readonly  value=\"O'Hara\""),
             std::string::npos);
   EXPECT_NE(user_form.find("value=\"Dear Ms O'Hara\""), std::string::npos);
-  EXPECT_EQ(byref("user-form", "sSalutation"), "Dear Ms O'Hara");
-  EXPECT_NE(value("user-telephone-block").get<std::string>().find("id=\"TelephoneMobile\""),
+  EXPECT_EQ(ByRefValue(answers_["user-form"], "sSalutation"), "Dear Ms O'Hara");
+  EXPECT_NE(ResultValue(answers_["user-telephone-block"])
+                .get<std::string>()
+                .find("id=\"TelephoneMobile\""),
             std::string::npos);
-  EXPECT_EQ(value("user-post-check"), true);
-  EXPECT_EQ(value("user-tampered-check"), false);
-  EXPECT_EQ(byref("user-tampered-check", "sName"), "Surname Smith (single)");
-  EXPECT_NE(value("company-form")
+  EXPECT_EQ(ResultValue(answers_["user-post-check"]), true);
+  EXPECT_EQ(ResultValue(answers_["user-tampered-check"]), false);
+  EXPECT_EQ(ByRefValue(answers_["user-tampered-check"], "sName"), "Surname Smith (single)");
+  EXPECT_NE(ResultValue(answers_["company-form"])
                 .get<std::string>()
                 .find("value=\"4960700\" readonly onKeyUp=\"if (this.value == '')"),
             std::string::npos);
-  EXPECT_NE(value("details-form").get<std::string>().find("id=\"HonoursOther\""),
+  EXPECT_NE(ResultValue(answers_["details-form"]).get<std::string>().find("id=\"HonoursOther\""),
             std::string::npos);
 
   db::Connection c;
-  c.Open(db::EmbeddedConnectionString(dir.File("demo.db")));
+  c.Open(db::EmbeddedConnectionString(dir_.File("demo.db")));
   EXPECT_EQ(FirstRow(c,
                      "SELECT organisation_ref, job_title, display_name, main_contact, "
                      "main_organisation, exclude_direct_m FROM contact WHERE contact_ref = 5901"),

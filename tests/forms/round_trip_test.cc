@@ -6,44 +6,45 @@
 
 #include <string>
 
-#include "host/example_script.h"
 #include "mervox/db/connection.h"
+#include "support/example_script.h"
 
 namespace mervox {
 namespace {
 
+using host_test::ByRefValue;
 using host_test::FirstRow;
+using host_test::ResultValue;
 
-TEST(RoundTripScript, BuildsPostsSavesAndRefusesTheTamperedPost) {
-  host_test::TempDir dir;
-  ASSERT_NO_FATAL_FAILURE(host_test::InitDemoDatabase(dir));
+class RoundTripScript : public host_test::ExampleScriptTest {};
+
+TEST_F(RoundTripScript, BuildsPostsSavesAndRefusesTheTamperedPost) {
   // The save changes the address in place: no location or link is added.
   db::Connection before;
-  before.Open(db::EmbeddedConnectionString(dir.File("demo.db")));
+  before.Open(db::EmbeddedConnectionString(dir_.File("demo.db")));
   const std::string locations = FirstRow(before, "SELECT COUNT(*) FROM location");
   const std::string links = FirstRow(before, "SELECT COUNT(*) FROM individual_loc");
   before.Close();
 
-  host_test::Answers answers;
-  ASSERT_NO_FATAL_FAILURE(host_test::RunExample(dir, "address_round_trip.jsonl", &answers));
-  host_test::ExpectAllOk(answers);
+  ASSERT_NO_FATAL_FAILURE(RunScript("address_round_trip.jsonl"));
+  host_test::ExpectAllOk(answers_);
 
-  const std::string form = answers["form"]["result"]["value"].get<std::string>();
+  const std::string form = ResultValue(answers_["form"]).get<std::string>();
   EXPECT_NE(form.find("value=\"10 O'Connell Street\""), std::string::npos);
   EXPECT_NE(form.find("name=\"AddValidate\" id=\"AddValidate\" "
                       "value=\"Add1,Address:|Town,Town|Postcode,PostCode|\""),
             std::string::npos);
   EXPECT_NE(form.find("<option value=\"44\" selected>"), std::string::npos);
-  EXPECT_EQ(answers["form"]["byref"][0]["value"]["value"], "44");  // sfCountryRef
+  EXPECT_EQ(ByRefValue(answers_["form"], 0), "44");  // sfCountryRef
 
-  EXPECT_EQ(answers["post-check"]["result"]["value"], true);
-  EXPECT_EQ(answers["save"]["result"]["value"], 77);
-  EXPECT_EQ(answers["tampered-check"]["result"]["value"], false);
-  EXPECT_EQ(answers["tampered-check"]["byref"][0]["value"]["value"], "LocRef 78 (single)");
-  EXPECT_EQ(answers["other-row-before"]["result"], answers["other-row-after"]["result"]);
+  EXPECT_EQ(ResultValue(answers_["post-check"]), true);
+  EXPECT_EQ(ResultValue(answers_["save"]), 77);
+  EXPECT_EQ(ResultValue(answers_["tampered-check"]), false);
+  EXPECT_EQ(ByRefValue(answers_["tampered-check"], 0), "LocRef 78 (single)");
+  EXPECT_EQ(answers_["other-row-before"]["result"], answers_["other-row-after"]["result"]);
 
   db::Connection c;
-  c.Open(db::EmbeddedConnectionString(dir.File("demo.db")));
+  c.Open(db::EmbeddedConnectionString(dir_.File("demo.db")));
   EXPECT_EQ(
       FirstRow(c,
                "SELECT l.location_ref, l.display_name, l.address1, l.address2, l.town, "

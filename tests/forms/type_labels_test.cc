@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forms_fixture.h"
+#include "forms/forms_fixture.h"
 
 namespace mervox::forms_test {
 namespace {

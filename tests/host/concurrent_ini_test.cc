@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_process.h"
 #include "platform/ini_document.h"
+#include "support/host_process.h"
 
 namespace mervox::host_test {
 namespace {

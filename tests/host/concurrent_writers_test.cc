@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host_process.h"
 #include "mervox/db/connection.h"
+#include "support/host_answer.h"
+#include "support/host_process.h"
 #include "support/site_fixture.h"
 
 namespace mervox::host_test {
@@ -66,7 +67,7 @@ TEST_F(ConcurrentWritersTest, ProcessesSavingAtOnceSaveEverythingWhole) {
       ++answers;
       EXPECT_TRUE(answer.value("ok", false)) << "process " << p << ": " << line;
       if (answer.value("id", "") == "address") {
-        EXPECT_GT(answer["result"]["value"].get<int>(), 0) << line;
+        EXPECT_GT(ResultValue(answer).get<int>(), 0) << line;
       }
     }
   }

@@ -12,6 +12,7 @@
 
 #include "mervox/db/connection.h"
 #include "support/gadget.h"
+#include "support/host_answer.h"
 #include "support/site_fixture.h"
 
 namespace mervox::host_test {
@@ -38,9 +39,9 @@ TEST_F(HostSessionTest, ByRefArgumentsComeBackAfterTheCall) {
   // Also when the member raises after assigning.
   json e = Ask(R"({"op":"call","object":"g","member":"SetThenFail","args":["x"]})");
   EXPECT_EQ(e["ok"], false);
-  EXPECT_EQ(e["error"]["number"], 5);
-  EXPECT_EQ(e["error"]["description"], "failed after assigning");
-  EXPECT_EQ(e["byref"][0]["value"]["value"], "assigned");
+  EXPECT_EQ(ErrNumber(e), 5);
+  EXPECT_EQ(ErrDescription(e), "failed after assigning");
+  EXPECT_EQ(ByRefValue(e, 0), "assigned");
 }
 
 TEST_F(HostSessionTest, ContextReachesOnStartPage) {
@@ -48,13 +49,13 @@ TEST_F(HostSessionTest, ContextReachesOnStartPage) {
       "cookies":{"ADMIN":"True"},"admin":true,
       "form":[["Tick","1"],["Name","Ann"],["tick","2"]]}})");
   EXPECT_EQ(a["started"], true);
-  EXPECT_EQ(Ask(R"({"op":"get","object":"g","member":"LastSql"})")["result"]["value"],
+  EXPECT_EQ(ResultValue(Ask(R"({"op":"get","object":"g","member":"LastSql"})")),
             "admin=1 ADMIN=True names=2 Tick=1, 2");
 
   // The object form of "form", and no admin signal.
   Ask(R"({"op":"create","name":"h","progid":"mervox170100.Gadget","context":{
       "form":{"Tick":["3","4"],"x":"y"}}})");
-  EXPECT_EQ(Ask(R"({"op":"get","object":"h","member":"LastSql"})")["result"]["value"],
+  EXPECT_EQ(ResultValue(Ask(R"({"op":"get","object":"h","member":"LastSql"})")),
             "admin=0 ADMIN= names=2 Tick=3, 4");
 
   // Without a context OnStartPage is not called.
@@ -64,7 +65,7 @@ TEST_F(HostSessionTest, ContextReachesOnStartPage) {
 TEST_F(HostSessionTest, FailedOnStartPageLeavesNoObject) {
   json a = Ask(R"({"op":"create","name":"g","progid":"mervox170100.Gadget",
                    "context":{"cookies":{"fail":"1"}}})");
-  EXPECT_EQ(a["error"]["number"], 91);
+  EXPECT_EQ(ErrNumber(a), 91);
   EXPECT_TRUE(Ask(R"({"op":"get","object":"g","member":"LastSql"})").contains("protocol_error"));
 }
 
@@ -75,12 +76,12 @@ TEST_F(HostSessionTest, ObjectResultsGetNamesAndCanBeUsed) {
   EXPECT_EQ(Ask(R"({"op":"call","object":"g","member":"Echo","args":[{"ref":"d"}]})")["result"],
             json::parse(R"({"type":"Object","class":"AppDictionary","name":"d"})"));
   EXPECT_EQ(
-      Ask(R"({"op":"call","object":"g","member":"Describe","args":[{"type":"Object","name":null}]})")
-          ["result"]["value"],
+      ResultValue(Ask(
+          R"({"op":"call","object":"g","member":"Describe","args":[{"type":"Object","name":null}]})")),
       "nothing");
-  EXPECT_EQ(Ask(R"({"op":"call","object":"g","member":"Describe","args":[{"ref":"d"}]})")["error"]
-                                                                                         ["number"],
-            13);  // an AppDictionary is not a Dictionary
+  EXPECT_EQ(
+      ErrNumber(Ask(R"({"op":"call","object":"g","member":"Describe","args":[{"ref":"d"}]})")),
+      13);  // an AppDictionary is not a Dictionary
 }
 
 // Every answer repeats the id its line got as far as, also when the line holds a
@@ -111,10 +112,10 @@ TEST_F(HostSessionTest, NamedArgumentsTakeTheirParametersPlaces) {
   Ask(R"({"op":"create","name":"g","progid":"mervox170100.Gadget"})");
   // A middle optional parameter left out takes its default; names in any case.
   json a = Ask(R"({"op":"call","object":"g","member":"Join","args":["x"],"named":{"FLAG":true}})");
-  EXPECT_EQ(a["result"]["value"], "x:5:T");
+  EXPECT_EQ(ResultValue(a), "x:5:T");
   // Named by-reference arguments come back under their parameter's position.
   a = Ask(R"({"op":"call","object":"g","member":"Place","args":["pen"],"named":{"note":"n"}})");
-  EXPECT_EQ(a["result"]["value"], "pen:1:F:n:9");
+  EXPECT_EQ(ResultValue(a), "pen:1:F:n:9");
   EXPECT_EQ(a["byref"], json::parse(R"([{"index":3,"name":"note","value":{"type":"String",
                                          "value":"placed"}}])"));
 
@@ -129,7 +130,7 @@ TEST_F(HostSessionTest, NamedArgumentsTakeTheirParametersPlaces) {
   }
   // A required parameter left between them is a missing argument.
   json missing = Ask(R"({"op":"call","object":"g","member":"Twice","named":{"s":"x"}})");
-  EXPECT_EQ(missing["error"]["number"], 450);
+  EXPECT_EQ(ErrNumber(missing), 450);
   EXPECT_EQ(missing["byref"], json::parse(R"([{"index":1,"name":"s","value":{"type":"String",
                                                "value":"x"}}])"));
 }
@@ -142,8 +143,8 @@ TEST_F(HostSessionTest, GeneratedNamesLeaveTheClientsObjectsAlone) {
   // x lost its name; handed back, it gets the first free one.
   EXPECT_EQ(Ask(R"({"op":"get","object":"outer","member":"Item","args":["k"]})")["result"]["name"],
             "$2");
-  EXPECT_EQ(Ask(R"({"op":"get","object":"$1","member":"Count"})")["result"]["value"], 1);
-  EXPECT_EQ(Ask(R"({"op":"get","object":"$2","member":"Count"})")["result"]["value"], 0);
+  EXPECT_EQ(ResultValue(Ask(R"({"op":"get","object":"$1","member":"Count"})")), 1);
+  EXPECT_EQ(ResultValue(Ask(R"({"op":"get","object":"$2","member":"Count"})")), 0);
 }
 
 class HostTraceTest : public testing::SiteTest {
@@ -159,7 +160,7 @@ TEST_F(HostTraceTest, TraceReturnsTheStatementsTheCallSent) {
   EXPECT_EQ(a["trace"], json::parse(R"(["SELECT count(*) FROM location"])"));
   // Also when the call fails; only when asked.
   json e = Ask(call + R"("SELECT nope FROM nowhere",""],"trace":true})");
-  EXPECT_EQ(e["error"]["number"], db::kDbErrStatement);
+  EXPECT_EQ(ErrNumber(e), db::kDbErrStatement);
   EXPECT_EQ(e["trace"], json::parse(R"(["SELECT nope FROM nowhere"])"));
   EXPECT_FALSE(Ask(call + R"("SELECT 1",""]})").contains("trace"));
   EXPECT_EQ(Ask(call + R"("SELECT 1",""],"trace":"yes"})")["protocol_error"],
@@ -177,8 +178,71 @@ TEST(HostRunTest, OverlongLinesGetAnErrorAndTheHostGoesOn) {
   while (std::getline(answers, line)) got.push_back(json::parse(line));
   ASSERT_EQ(got.size(), 3u);
   EXPECT_TRUE(got[0].contains("protocol_error"));
-  EXPECT_EQ(got[1]["result"]["value"], 1);
-  EXPECT_EQ(got[2]["result"]["value"], 2);
+  EXPECT_EQ(ResultValue(got[1]), 1);
+  EXPECT_EQ(ResultValue(got[2]), 2);
+}
+
+// An over-long line is not read as a request, but its answer carries the id
+// that the same line would have had as a request of allowed length.
+TEST(HostRunTest, OverlongLinesAnswerWithTheirId) {
+  const std::string filler(200, 'x');
+  struct Case {
+    std::string line;
+    json id;  // null: the answer has no id
+  };
+  const std::vector<Case> cases = {
+      {R"({"id":7,"op":"echo","value":")" + filler + R"("})", 7},
+      {R"({"op":"echo","value":")" + filler + R"(","id":"late"})", "late"},
+      {R"( { "id" : true , "op":"echo","value":")" + filler + R"("})", true},
+      {R"({"id":-12.5e1,"op":"echo","value":")" + filler + R"("})", -125.0},
+      {R"({"id":1,"op":"echo","id":"second","value":")" + filler + R"("})", "second"},
+      {R"({"i\u0064":9,"op":"echo","value":")" + filler + R"("})", 9},
+      {R"({"id":"a \"quoted\" \\ id","op":"echo","value":")" + filler + R"("})",
+       "a \"quoted\" \\ id"},
+      {R"({"op":"echo","value":{"id":3,"v":")" + filler + R"("}})", nullptr},
+      {R"({"op":"echo","value":"\"id\":4 )" + filler + R"("})", nullptr},
+      {R"({"id":5,"op":"echo","id":{"n":")" + filler + R"("}})", nullptr},
+      {R"([{"id":6},")" + filler + R"("])", nullptr},
+      {R"({"id":")" + std::string(5000, 'y') + R"(","op":"echo"})", nullptr},  // too long to read
+  };
+  std::string input;
+  for (const Case& c : cases) input += c.line + "\n";
+  std::istringstream in(input);
+  std::ostringstream out;
+  EXPECT_EQ(host::RunHost(in, out, 100), 0);
+  std::istringstream answers(out.str());
+  host::Session session;
+  for (const Case& c : cases) {
+    std::string line;
+    ASSERT_TRUE(std::getline(answers, line));
+    json answer = json::parse(line);
+    EXPECT_EQ(answer["protocol_error"], "the line is longer than 100 bytes") << c.line;
+    EXPECT_EQ(answer.value("id", json()), c.id) << c.line;
+    // What the line answers as a request of allowed length.
+    if (c.line.find(std::string(5000, 'y')) == std::string::npos) {
+      EXPECT_EQ(json::parse(session.HandleLine(c.line)).value("id", json()), c.id) << c.line;
+    }
+  }
+}
+
+// A dictionary of a million items (a line of about 20 MB) is made in one pass.
+TEST(HostRunTest, AMillionItemDictionaryAnswers) {
+  constexpr int kItems = 1000000;
+  std::string line = R"({"id":1,"op":"dict","name":"d","items":{)";
+  for (int i = 0; i < kItems; ++i) {
+    if (i > 0) line += ',';
+    line += "\"k" + std::to_string(i) + "\":\"v" + std::to_string(i) + "\"";
+  }
+  line += "}}";
+  host::Session session;
+  json made = json::parse(session.HandleLine(line));
+  ASSERT_TRUE(made["ok"]) << made.dump();
+  EXPECT_EQ(
+      ResultValue(json::parse(session.HandleLine(R"({"op":"get","object":"d","member":"Count"})"))),
+      kItems);
+  EXPECT_EQ(ResultValue(json::parse(session.HandleLine(
+                R"({"op":"get","object":"d","member":"Item","args":["k765432"]})"))),
+            "v765432");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_process.h"
+#include "support/host_answer.h"
+#include "support/host_process.h"
 
 namespace mervox::host_test {
 namespace {
@@ -139,9 +140,9 @@ TEST(HostTest, BadValuesAndMalformedLinesGetErrorsAndTheHostGoesOn) {
     EXPECT_EQ(answers[i]["ok"], false) << "line " << i << ": " << answers[i].dump();
     EXPECT_TRUE(answers[i]["protocol_error"].is_string()) << "line " << i;
   }
-  EXPECT_EQ(answers[junk.size()]["result"]["value"], "a\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(ResultValue(answers[junk.size()]), "a\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(answers.back()["id"], "last");
-  EXPECT_EQ(answers.back()["result"]["value"], "still here");
+  EXPECT_EQ(ResultValue(answers.back()), "still here");
 }
 
 TEST(HostTest, SessionWithEveryRequestKind) {
@@ -186,7 +187,7 @@ TEST(HostTest, SessionWithEveryRequestKind) {
   EXPECT_EQ(a[6]["result"], json::parse(R"({"type":"String","value":"42"})"));
   EXPECT_EQ(a[7]["ok"], true);
   EXPECT_EQ(a[8]["ok"], true);
-  EXPECT_EQ(a[9]["result"]["value"], "it''s");
+  EXPECT_EQ(ResultValue(a[9]), "it''s");
   EXPECT_EQ(a[9]["byref"], json::array());
 
   // Automation errors: number, description and source.
@@ -194,13 +195,12 @@ TEST(HostTest, SessionWithEveryRequestKind) {
                                                    {13, 13},  {14, 13},  {15, 438}};
   for (auto [line, number] : errors) {
     EXPECT_EQ(a[line]["ok"], false) << line;
-    EXPECT_EQ(a[line]["error"]["number"], number) << line;
-    EXPECT_TRUE(a[line]["error"]["description"].is_string()) << line;
-    EXPECT_TRUE(a[line]["error"]["source"].is_string()) << line;
+    EXPECT_EQ(ErrNumber(a[line]), number) << line;
+    EXPECT_TRUE(ErrDescription(a[line]).is_string()) << line;
+    EXPECT_TRUE(ErrSource(a[line]).is_string()) << line;
   }
-  EXPECT_EQ(a[10]["error"]["description"], "ActiveX component can't create object");
-  EXPECT_EQ(a[12]["error"]["description"],
-            "Wrong number of arguments or invalid property assignment");
+  EXPECT_EQ(ErrDescription(a[10]), "ActiveX component can't create object");
+  EXPECT_EQ(ErrDescription(a[12]), "Wrong number of arguments or invalid property assignment");
 
   EXPECT_EQ(a[16]["result"], json::parse(R"({"type":"Date","value":"2024-05-01 10:00:00"})"));
   EXPECT_EQ(a[17]["ok"], true);
@@ -208,7 +208,7 @@ TEST(HostTest, SessionWithEveryRequestKind) {
   EXPECT_TRUE(a[19]["protocol_error"].is_string());  // released
   EXPECT_EQ(a[20]["ok"], true);
   // A by-reference argument comes back as it stands after the call (SHA1 empties it).
-  EXPECT_EQ(a[22]["result"]["value"], "A9993E364706816ABA3E25717850C26C9CD0D89D");
+  EXPECT_EQ(ResultValue(a[22]), "A9993E364706816ABA3E25717850C26C9CD0D89D");
   EXPECT_EQ(a[22]["byref"], json::parse(R"([{"index":0,"name":"inMessage",
       "value":{"type":"String","value":""}}])"));
 }
@@ -224,8 +224,8 @@ TEST(HostTest, FixedClockReachesTheLibrary) {
   std::vector<json> a = Session({R"({"op":"clock","at":"2024-05-01 10:00:00"})", query,
                                  R"({"op":"clock","at":null})", query});
   ASSERT_EQ(a.size(), 4u);
-  EXPECT_EQ(a[1]["result"]["value"], "2024-05-01 10:00:00.000");
-  EXPECT_NE(a[3]["result"]["value"], "2024-05-01 10:00:00.000");  // the system clock again
+  EXPECT_EQ(ResultValue(a[1]), "2024-05-01 10:00:00.000");
+  EXPECT_NE(ResultValue(a[3]), "2024-05-01 10:00:00.000");  // the system clock again
 }
 
 TEST(HostTest, CallPrintsTheResultOrTheError) {

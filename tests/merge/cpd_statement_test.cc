@@ -1,7 +1,10 @@
 // The professional-development statement: its two statements, and the label
 // and course tables it writes at the bookmark "CPDStatement".
+#include <sqlite3.h>
+
 #include <filesystem>
 
+#include "db/sqlite/dialect.h"
 #include "merge/word_doc_fixture.h"
 #include "support/automation_error.h"
 
@@ -99,6 +102,40 @@ TEST_F(StatementTest, SendsTheTwoStatementsAsTheyAreWritten) {
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_NE(sent[0].find("ip.ind_prog_ref = 40000"), std::string::npos);
   EXPECT_NE(sent[1].find("ip.ind_prog_ref = 40000 ORDER BY"), std::string::npos);
+}
+
+// The course query goes from the programme to its periods, their courses and
+// the courses' objects through indexes: no table is scanned and no index is
+// made for the query (which a million course rows make slow).
+TEST_F(StatementTest, TheCourseQueryReachesItsRowsThroughIndexes) {
+  const std::vector<std::string> statements =
+      db::sqlite::AdaptBatch(Corpus("worddoc-periods-and-courses")).statements;
+  ASSERT_EQ(statements.size(), 1u);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db_.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_enable_load_extension(db, 1);
+  ASSERT_EQ(sqlite3_load_extension(db, MERVOX_SQLITE_EXTENSION, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_stmt* plan = nullptr;
+  ASSERT_EQ(
+      sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statements[0]).c_str(), -1, &plan, nullptr),
+      SQLITE_OK)
+      << sqlite3_errmsg(db);
+  std::vector<std::string> steps;
+  while (sqlite3_step(plan) == SQLITE_ROW) {
+    steps.push_back(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+  }
+  sqlite3_finalize(plan);
+  sqlite3_close_v2(db);
+  std::string all;
+  for (const std::string& step : steps) all += step + "\n";
+  for (const char* step : {"SEARCH ip USING INDEX ind_period_programme (ind_prog_ref=?)",
+                           "SEARCH ic USING INDEX ind_cpd_period (ind_period_ref=?)",
+                           "SEARCH cs USING INDEX cpd_source_course (ind_cpd_ref=?)"}) {
+    EXPECT_NE(all.find(step), std::string::npos) << all;
+  }
+  EXPECT_EQ(all.find("SCAN"), std::string::npos) << all;
+  EXPECT_EQ(all.find("AUTOMATIC"), std::string::npos) << all;
 }
 
 TEST_F(StatementTest, TwoPeriodsOfTwoCoursesEachWithLabelsAndCourseTables) {

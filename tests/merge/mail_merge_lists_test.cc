@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "merge_fixture.h"
+#include "merge/merge_fixture.h"
 #include "mervox/error.h"
 
 namespace mervox::merge_test {

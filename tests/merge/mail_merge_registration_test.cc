@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "merge_fixture.h"
+#include "merge/merge_fixture.h"
 #include "mervox/automation/registry.h"
 #include "mervox/error.h"
+#include "support/interface_order.h"
 
 namespace mervox::merge_test {
 namespace {
@@ -40,17 +41,9 @@ TEST_F(MergeRegistrationTest, FullInterfaceInOrder) {
       {"GetEmailAddress", 1},   {"BuildEmailText", 5},
   };
   const automation::ClassInfo* info = automation::ClassOf(*object_);
-  ASSERT_NE(info, nullptr);
-  ASSERT_EQ(info->members.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    const automation::MemberInfo& member = info->members[i];
-    EXPECT_EQ(member.name, expected[i].first) << "#" << i + 1;
-    const auto& callable = member.method ? member.method : member.get;
-    ASSERT_TRUE(callable) << member.name;
-    EXPECT_EQ(callable->params.size(), expected[i].second) << member.name;
-    if (i < 4) {
-      EXPECT_TRUE(member.put) << member.name;
-    }
+  ASSERT_NO_FATAL_FAILURE(testing::ExpectMembersInOrder(info, expected));
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_TRUE(info->members[i].put) << info->members[i].name;
   }
 }
 

@@ -14,7 +14,7 @@
 
 namespace mervox::merge_test {
 
-class MergeTest : public testing::DbTest {
+class MergeTest : public testing::DemoSiteTest {
  protected:
   // How many statements sent since StartTap contain part.
   static int SentWith(const std::string& part) {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "merge_fixture.h"
+#include "merge/merge_fixture.h"
 #include "mervox/error.h"
 
 namespace mervox::merge_test {

@@ -5,6 +5,7 @@
 #include "merge/word_doc_fixture.h"
 #include "mervox/automation/registry.h"
 #include "support/automation_error.h"
+#include "support/interface_order.h"
 
 namespace mervox::word_doc_test {
 namespace {
@@ -47,15 +48,9 @@ TEST_F(WordDocRegistrationTest, FullInterfaceInOrder) {
       {"ReturnAddress", 3},
   };
   const automation::ClassInfo* info = automation::ClassOf(*object_);
-  ASSERT_NE(info, nullptr);
-  ASSERT_EQ(info->members.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    const automation::MemberInfo& member = info->members[i];
-    EXPECT_EQ(member.name, expected[i].first) << "#" << i + 1;
-    const auto& callable = member.method ? member.method : member.get;
-    ASSERT_TRUE(callable) << member.name;
-    EXPECT_EQ(callable->params.size(), expected[i].second) << member.name;
-    EXPECT_EQ(static_cast<bool>(member.put), i < 5) << member.name;
+  ASSERT_NO_FATAL_FAILURE(testing::ExpectMembersInOrder(info, expected));
+  for (size_t i = 0; i < info->members.size(); ++i) {
+    EXPECT_EQ(static_cast<bool>(info->members[i].put), i < 5) << info->members[i].name;
   }
   EXPECT_EQ(Get("IndProgrammeRef"), Variant(int32_t{0}));
   EXPECT_EQ(Get("WordTableFormat"), Variant(int16_t{0}));

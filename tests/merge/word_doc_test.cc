@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/host_process.h"
 #include "merge/word_doc_fixture.h"
 #include "mervox/general.h"
 #include "support/automation_error.h"
+#include "support/host_process.h"
 
 namespace mervox::word_doc_test {
 namespace {

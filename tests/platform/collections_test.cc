@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,107 @@ TEST(CollectionTest, EnumeratorWalksASnapshot) {
   EXPECT_TRUE(copy->Next().IsEmpty());
   copy->Reset();
   EXPECT_EQ(copy->Next(), Variant("a"));
+}
+
+// Removals in any order, re-adds and lookups by key and by position keep the
+// positions exactly as a plain list would have them.
+TEST(CollectionTest, RemovalsKeepPositionsAndKeys) {
+  Collection c;
+  std::vector<std::string> model;  // the keys in position order
+  auto check = [&] {
+    ASSERT_EQ(c.Count(), static_cast<int32_t>(model.size()));
+    for (size_t i = 0; i < model.size(); ++i) {
+      ASSERT_EQ(c.Item(static_cast<int32_t>(i + 1)), Variant(model[i])) << "position " << i + 1;
+      ASSERT_EQ(c.Item(model[i]), Variant(model[i]));
+    }
+    std::vector<Variant> walked(c.begin(), c.end());
+    ASSERT_EQ(walked, std::vector<Variant>(model.begin(), model.end()));
+  };
+  for (int i = 0; i < 2000; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    c.Add(Variant(key), key);
+    model.push_back(key);
+  }
+  // Every third key goes by key, then the first and the last positions go.
+  for (int i = 0; i < 2000; i += 3) {
+    const std::string key = "K" + std::to_string(i);  // another case, the same key
+    c.Remove(key);
+    model.erase(std::find(model.begin(), model.end(), "k" + std::to_string(i)));
+  }
+  c.Remove(1);
+  model.erase(model.begin());
+  c.Remove(c.Count());
+  model.pop_back();
+  check();
+  // A removed key may come back; it goes to the end.
+  c.Add(Variant(std::string("k0")), "k0");
+  model.push_back("k0");
+  EXPECT_AUTOMATION_ERROR(c.Add(Variant(1), "K0"), 457);
+  // Removing from the front one by one, interleaved with lookups by key.
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_TRUE(c.Exists(model.back()));
+    c.Remove(Variant(int32_t{1}));
+    model.erase(model.begin());
+  }
+  check();
+  std::shared_ptr<Enumerator> e = c.NewEnum();
+  EXPECT_EQ(e->Next(), Variant(model[0]));
+}
+
+// Keys are the same when they fold to the same text: the case table's simple
+// folding, beyond ASCII too.
+TEST(CollectionTest, KeysCompareUnderCaseFolding) {
+  Collection c;
+  c.Add(1, "Ärger");
+  c.Add(2, "\xE2\x84\xAA");  // KELVIN SIGN, which folds to "k"
+  c.Add(3, "\xCE\xA3");      // GREEK CAPITAL SIGMA
+  EXPECT_EQ(c.Item("äRGER"), Variant(1));
+  EXPECT_EQ(c.Item("K"), Variant(2));
+  EXPECT_EQ(c.Item("k"), Variant(2));
+  EXPECT_AUTOMATION_ERROR(c.Add(4, "k"), 457);
+  EXPECT_EQ(c.Item("\xCF\x83"), Variant(3));  // small sigma
+  EXPECT_AUTOMATION_ERROR(c.Item("Arger"), 5);
+  c.Remove("\xCF\x83");
+  EXPECT_FALSE(c.Exists("\xCE\xA3"));
+  EXPECT_EQ(c.Count(), 2);
+}
+
+TEST(CollectionTest, ItemsWithoutKeysAndRemovedItemsAreReleased) {
+  Collection c;
+  auto held = std::make_shared<Dictionary>();
+  c.Add(1);
+  c.Add(Variant(ObjectPtr(held)), "held");
+  c.Add(3);
+  EXPECT_EQ(held.use_count(), 2);
+  c.Remove("held");
+  EXPECT_EQ(held.use_count(), 1);  // the collection let go at the removal
+  EXPECT_EQ(c.Item(2), Variant(3));
+  EXPECT_FALSE(c.Exists(""));
+  EXPECT_AUTOMATION_ERROR(c.Item(std::string("")), 5);
+}
+
+TEST(DictionaryTest, ManyRemovalsKeepInsertionOrder) {
+  Dictionary d;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 1000; ++i) {
+    d.Add("key" + std::to_string(i), i);
+    keys.push_back("key" + std::to_string(i));
+  }
+  for (int i = 999; i >= 0; i -= 2) {  // every other one, from the back
+    d.Remove("key" + std::to_string(i));
+    keys.erase(std::find(keys.begin(), keys.end(), "key" + std::to_string(i)));
+  }
+  d.Add("key1", -1);  // removed before, so added again at the end
+  keys.push_back("key1");
+  d.SetItem("key0", 100);  // replaced in place
+  EXPECT_EQ(d.Keys(), keys);
+  EXPECT_EQ(d.Count(), 501);
+  EXPECT_EQ(d.Item("key0"), Variant(100));
+  EXPECT_EQ(d.Item("key1"), Variant(-1));
+  EXPECT_EQ(d.Items().back(), Variant(-1));
+  EXPECT_FALSE(d.Exists("Key0"));  // case-sensitive
+  EXPECT_AUTOMATION_ERROR(d.Add("key2", 0), 457);
+  EXPECT_AUTOMATION_ERROR(d.Remove("key3"), 5);
 }
 
 TEST(MemoryAppDictionaryTest, SetReplacesOrAppends) {

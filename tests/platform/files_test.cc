@@ -17,9 +17,9 @@
 #include <string>
 #include <thread>
 
-#include "host/host_process.h"
 #include "support/automation_error.h"
 #include "support/child_run.h"
+#include "support/host_process.h"
 
 namespace mervox::platform {
 namespace {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "host/host_process.h"
 #include "support/automation_error.h"
 #include "support/child_run.h"
+#include "support/host_process.h"
 #include "support/settings_scope.h"
 
 namespace mervox {
@@ -33,6 +33,7 @@ TEST_F(LibrarySettingsTest, DefaultsWhenTheFileOrAKeyIsMissing) {
   EXPECT_EQ(missing.cipher_key, "KettleHarbours");
   EXPECT_EQ(missing.profile_directory, "/var/lib/mervox/profiles");
   EXPECT_EQ(missing.registry_file, "/etc/mervox/classes.ini");
+  EXPECT_EQ(missing.busy_timeout_ms, 5000);
   EXPECT_EQ(missing.codes.slices, (std::array<int32_t, 4>{5, 3, 9, 7}));
 
   const LibrarySettings other_section =
@@ -44,7 +45,8 @@ TEST_F(LibrarySettingsTest, ReadsEveryKey) {
   const LibrarySettings s = ReadSettingsFile(
       Write("; site settings\n[Mervox]\ncipherkey=\" Two Words \"\nProfileDirectory=/srv/ini\n"
             "RegistryFile=/srv/classes.ini\nCodesMultiplier=41\nCodesWeekLess=-3\n"
-            "CodesSlices=3, 4,5 ,6\nCodesOffset=40\nCodesLimit=120\nCodesWrap=80\n"));
+            "CodesSlices=3, 4,5 ,6\nCodesOffset=40\nCodesLimit=120\nCodesWrap=80\n"
+            "BusyTimeout=250\n"));
   EXPECT_EQ(s.cipher_key, " Two Words ");
   EXPECT_EQ(s.profile_directory, "/srv/ini");
   EXPECT_EQ(s.registry_file, "/srv/classes.ini");
@@ -54,13 +56,20 @@ TEST_F(LibrarySettingsTest, ReadsEveryKey) {
   EXPECT_EQ(s.codes.offset, 40);
   EXPECT_EQ(s.codes.limit, 120);
   EXPECT_EQ(s.codes.wrap, 80);
+  EXPECT_EQ(s.busy_timeout_ms, 250);
 }
 
 TEST_F(LibrarySettingsTest, BadValuesNameTheFileAndKey) {
   const char* kBad[][2] = {
-      {"CodesMultiplier=many", "CodesMultiplier"}, {"CodesLimit=1.5", "CodesLimit"},
-      {"CodesWrap=99999999999", "CodesWrap"},      {"CodesSlices=1,2,3", "CodesSlices"},
-      {"CodesSlices=1,2,3,4,5", "CodesSlices"},    {"CodesSlices=0,2,3,4", "CodesSlices"},
+      {"CodesMultiplier=many", "CodesMultiplier"},
+      {"CodesLimit=1.5", "CodesLimit"},
+      {"CodesWrap=99999999999", "CodesWrap"},
+      {"CodesSlices=1,2,3", "CodesSlices"},
+      {"CodesSlices=1,2,3,4,5", "CodesSlices"},
+      {"CodesSlices=0,2,3,4", "CodesSlices"},
+      {"BusyTimeout=0", "BusyTimeout"},
+      {"BusyTimeout=3600001", "BusyTimeout"},
+      {"BusyTimeout=5s", "BusyTimeout"},
   };
   for (const auto& bad : kBad) {
     const std::string path = Write(std::string("[mervox]\n") + bad[0] + "\n");

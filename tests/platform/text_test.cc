@@ -151,6 +151,30 @@ TEST(TextTest, CaseMapping) {
   EXPECT_FALSE(EqualsNoCase("é", "e"));
 }
 
+// The same answers where ASCII meets text that folds to ASCII, and FoldCase
+// gives texts that EqualsNoCase finds equal the same key.
+TEST(TextTest, CaseFoldingAcrossAsciiAndBeyond) {
+  const std::string kelvin = "\xE2\x84\xAA";  // KELVIN SIGN, folds to "k"
+  const std::string long_s = "\xC5\xBF";      // LATIN SMALL LETTER LONG S, folds to "s"
+  struct Case {
+    std::string a, b;
+    bool equal;
+  };
+  for (const Case& c : std::vector<Case>{{"Mark", "MAR" + kelvin, true},
+                                         {kelvin + "ey", "KEY", true},
+                                         {"Pass", "PA" + long_s + long_s, true},
+                                         {"Mark", "MARKS", false},
+                                         {"Mar" + kelvin, "Mars", false},
+                                         {"ABC@", "abc`", false},
+                                         {"[z]", "{Z}", false},
+                                         {"", "", true},
+                                         {"a\xFF", "A\xEF\xBF\xBD", true}}) {
+    EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(FoldCase(c.a) == FoldCase(c.b), c.equal) << c.a << " / " << c.b;
+  }
+  EXPECT_EQ(FoldCase("Report-42_KEY"), "report-42_key");
+}
+
 TEST(TextTest, Windows1252RoundTripsAllBytes) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "host/host_process.h"
-#include "platform/class_registry.h"
+#include "platform/loaded_library.h"
 #include "support/binary_fixtures.h"
+#include "support/host_process.h"
 
 namespace mervox::platform {
 namespace {

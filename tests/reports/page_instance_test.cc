@@ -16,7 +16,7 @@ namespace {
 
 using testing::Rows;
 
-class PageInstanceTest : public testing::DbTest {};
+class PageInstanceTest : public testing::DemoSiteTest {};
 
 TEST_F(PageInstanceTest, LoadReadsTheRowAndTheSetAndKeepsTheLists) {
   ReportPageInstance page;
@@ -58,6 +58,8 @@ TEST_F(PageInstanceTest, FirstSaveInsertsUnderTheNewKeySecondSaveUpdates) {
   std::vector<std::string> sent = SentBy([&] { page.SavePageInstance(); });
   EXPECT_EQ(sent, (std::vector<std::string>{
                       "{call usp_insertNewPageInstance}",
+                      // rows saved meanwhile, for the parameter without a row
+                      "{call usp_getReportParameterPropsFromPageInstanceRef}",
                       "{call usp_insertNewReportParameter}",
                       "{call usp_updateXrefReportParamTable}",
                   }));

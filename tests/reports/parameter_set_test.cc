@@ -17,7 +17,7 @@ namespace {
 
 using testing::Rows;
 
-class ParameterSetTest : public testing::DbTest {
+class ParameterSetTest : public testing::DemoSiteTest {
  protected:
   // The definition references of the set, in position order.
   static std::vector<int16_t> Definitions(const ReportParameterSet& set) {
@@ -124,6 +124,8 @@ TEST_F(ParameterSetTest, SaveInsertsNewRowsThenUpdatesTheSameRows) {
   set_.Item(Variant("2"))->SetParameterValue(Variant("  North  "));
   std::vector<std::string> sent = SentBy([&] { set_.SaveReportParameters(); });
   EXPECT_EQ(sent, (std::vector<std::string>{
+                      // rows saved meanwhile, for the parameters without a row
+                      "{call usp_getReportParameterPropsFromPageInstanceRef}",
                       "{call usp_insertNewReportParameter}",
                       "{call usp_updateXrefReportParamTable}",
                       "{call usp_insertNewReportParameter}",

@@ -26,10 +26,10 @@ std::string Md5(const std::string& text) {
   return cMD5().md5(message);
 }
 
-class RenderAddressTest : public testing::DbTest {
+class RenderAddressTest : public testing::DemoSiteTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
+    DemoSiteTest::SetUp();
     Exec(
         "INSERT INTO report (report_ref, report_name, report_file_name_old, report_file_name_new, "
         "report_status, asp_file_name_new) VALUES (300, 'Render test', '', '', 1, 'page')");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "digests/openssl_reference.h"
-#include "host/example_script.h"
+#include "support/example_script.h"
 
 namespace mervox {
 namespace {
@@ -37,17 +37,18 @@ std::string DecodedLowBytes(const std::string& field) {
   return out;
 }
 
-TEST(RenderScript, EveryChecksumIsMd5OfItsValueAndTheKey) {
-  host_test::TempDir dir;
-  ASSERT_NO_FATAL_FAILURE(host_test::InitDemoDatabase(dir));
-  host_test::Answers answers;
-  ASSERT_NO_FATAL_FAILURE(host_test::RunExample(dir, "report_render.jsonl", &answers));
-  host_test::ExpectAllOk(answers);
-  EXPECT_EQ(answers["page-count"]["result"]["value"], 3);
-  EXPECT_EQ(answers["page-number"]["result"]["value"], 3);
-  EXPECT_EQ(answers["saved-page"]["result"]["value"], "March renewals");
+using host_test::ResultValue;
 
-  const std::string url = answers["render-address"]["result"]["value"].get<std::string>();
+class RenderScript : public host_test::ExampleScriptTest {};
+
+TEST_F(RenderScript, EveryChecksumIsMd5OfItsValueAndTheKey) {
+  ASSERT_NO_FATAL_FAILURE(RunScript("report_render.jsonl"));
+  host_test::ExpectAllOk(answers_);
+  EXPECT_EQ(ResultValue(answers_["page-count"]), 3);
+  EXPECT_EQ(ResultValue(answers_["page-number"]), 3);
+  EXPECT_EQ(ResultValue(answers_["saved-page"]), "March renewals");
+
+  const std::string url = ResultValue(answers_["render-address"]).get<std::string>();
   ASSERT_EQ(url.rfind("reports/render.asp?", 0), 0u) << url;
   EXPECT_EQ(url.find(kKey), std::string::npos);
   std::vector<std::pair<std::string, std::string>> fields;

@@ -18,7 +18,7 @@ namespace {
 
 using testing::Rows;
 
-class ReportDbTest : public testing::DbTest {
+class ReportDbTest : public testing::DemoSiteTest {
  protected:
   // Counts of the rows that the report writers add.
   Rows Counts() {
@@ -139,6 +139,7 @@ TEST_F(ReportDbTest, NewPageInstanceOnAnEmptyReport) {
                       // the report's save
                       "{call usp_updateReport}",
                       "{call usp_updateReportPageInstance}",
+                      "{call usp_getReportParameterPropsFromPageInstanceRef}",
                       "{call usp_insertNewReportParameter}",
                       "{call usp_updateXrefReportParamTable}",
                   }));
@@ -234,6 +235,68 @@ TEST_F(ReportDbTest, NewPageInstanceFailuresWriteNothing) {
       report_.PageInstanceItem(Variant("1"))->ParameterSet();
   EXPECT_EQ(first->Item(Variant("1"))->ParameterRef, 0);
   EXPECT_EQ(first->Item(Variant("2"))->ParameterRef, 1);  // the demo row's, as loaded
+}
+
+// Two sessions load the same report, then both save it. The definitions without
+// a saved row come to each as parameters without a row; the second save finds
+// the rows the first one inserted and updates them, where an insert would point
+// the cross-references at its own rows and leave the first ones to nothing.
+// Whoever saves last wins, and every page instance stays whole.
+TEST_F(ReportDbTest, TwoSessionsThatLoadThenSaveLeaveNoOrphans) {
+  const std::string kOrphans =
+      "SELECT count(*) FROM report_parameter p WHERE NOT EXISTS (SELECT 1 FROM "
+      "report_page_parameter x WHERE x.report_parameter_ref = p.report_parameter_ref)";
+  const std::string kDangling =
+      "SELECT count(*) FROM report_page_parameter x WHERE NOT EXISTS (SELECT 1 FROM "
+      "report_parameter p WHERE p.report_parameter_ref = x.report_parameter_ref)";
+  const std::string kGrade =
+      "SELECT p.parameter_value FROM report_page_parameter x JOIN report_parameter p ON "
+      "p.report_parameter_ref = x.report_parameter_ref WHERE x.report_page_instance_ref = 1 "
+      "AND x.report_parameter_definition_ref = 100";
+  auto grade = [](Report& report) {
+    return report.PageInstanceItem(Variant("1"))->ParameterSet()->Item(Variant("100"));
+  };
+  const Rows before = Counts();
+  ASSERT_EQ(Value(kOrphans), "0");
+  // Demo report 1: two definitions without a saved row on page 1, one on page 100.
+  for (bool a_first : {true, false}) {
+    SCOPED_TRACE(a_first ? "A saves first" : "B saves first");
+    Exec("DELETE FROM report_page_parameter WHERE report_parameter_ref > 101");
+    Exec("DELETE FROM report_parameter WHERE report_parameter_ref > 101");
+    ASSERT_EQ(Counts(), before);
+    Report a, b;
+    a.LoadReport(1, "anne");
+    b.LoadReport(1, "bob");
+    grade(a)->SetParameterValue(Variant("from A"));
+    grade(b)->SetParameterValue(Variant("from B"));
+    Report& first = a_first ? a : b;
+    Report& second = a_first ? b : a;
+    first.SaveReport();
+    second.SaveReport();
+    EXPECT_EQ(Value(kOrphans), "0");
+    EXPECT_EQ(Value(kDangling), "0");
+    EXPECT_EQ(Counts(), (Rows{{"2", "6", "6"}}));  // three rows more, one per missing default
+    EXPECT_EQ(Value(kGrade), a_first ? "from B" : "from A");
+    EXPECT_EQ(grade(a)->ParameterRef, grade(b)->ParameterRef);
+
+    // Either one saving again updates the same rows.
+    first.SaveReport();
+    EXPECT_EQ(Value(kGrade), a_first ? "from A" : "from B");
+    second.SaveReport();
+    EXPECT_EQ(Value(kOrphans), "0");
+    EXPECT_EQ(Value(kDangling), "0");
+    EXPECT_EQ(Counts(), (Rows{{"2", "6", "6"}}));
+
+    // A third session sees every page instance whole, with its saved rows.
+    Report c;
+    c.LoadReport(1);
+    for (int32_t i = 1; i <= 2; ++i) {
+      std::shared_ptr<ReportParameterSet> set = c.PageInstanceItem(Variant(i))->ParameterSet();
+      ASSERT_EQ(set->ParameterCount(), 3);
+      for (int32_t j = 1; j <= 3; ++j) EXPECT_NE(set->Item(Variant(j))->ParameterRef, 0);
+    }
+    EXPECT_EQ(CStr(grade(c)->ParameterValue()), a_first ? "from B" : "from A");
+  }
 }
 
 }  // namespace

@@ -7,14 +7,16 @@
 #include <string>
 
 #include "host/host_session.h"
+#include "support/host_answer.h"
 #include "support/site_fixture.h"
 
 namespace mervox {
 namespace {
 
+using host_test::ErrNumber;
 using nlohmann::json;
 
-class ReportsHostTest : public testing::DbTest {
+class ReportsHostTest : public testing::DemoSiteTest {
  protected:
   json Send(const json& request) { return json::parse(session_.HandleLine(request.dump())); }
   // The typed result of a successful request.
@@ -32,7 +34,7 @@ class ReportsHostTest : public testing::DbTest {
   }
   int ErrorOf(const std::string& object, const std::string& member, const json& args) {
     json answer = Send({{"op", "call"}, {"object", object}, {"member", member}, {"args", args}});
-    return answer.contains("error") ? answer["error"]["number"].get<int>() : 0;
+    return answer.contains("error") ? ErrNumber(answer).get<int>() : 0;
   }
 
   host::Session session_;
@@ -66,11 +68,10 @@ TEST_F(ReportsHostTest, PageInstanceListsAndProperties) {
   Ok({{"op", "create"}, {"name", "page"}, {"progid", "mervox170100.ReportPageInstance"}});
   Ok({{"op", "put"}, {"object", "page"}, {"member", "PageName"}, {"value", "O''Brien"}});
   EXPECT_EQ(Get("page", "PageName")["value"], "O'Brien");
-  EXPECT_EQ(Send({{"op", "put"},
-                  {"object", "page"},
-                  {"member", "ReportPageInstanceRef"},
-                  {"value", 5}})["error"]["number"],
-            438);  // read only
+  EXPECT_EQ(
+      ErrNumber(Send(
+          {{"op", "put"}, {"object", "page"}, {"member", "ReportPageInstanceRef"}, {"value", 5}})),
+      438);  // read only
   Call("page", "AddTempParameter", {"Start", "a"});
   Call("page", "AddTempParameter", {"START", "b"});
   std::string item = Call("page", "PageInstanceTempParameterItem", {"start"})["name"];
@@ -91,15 +92,12 @@ TEST_F(ReportsHostTest, NewObjectsAndEnumerations) {
   Ok({{"op", "put"}, {"object", "p"}, {"member", "ParameterValue"}, {"value", "  O''Brien  "}});
   EXPECT_EQ(Get("p", "ParameterValue"), (json{{"type", "String"}, {"value", "O'Brien"}}));
   Ok({{"op", "put"}, {"object", "p"}, {"member", "ParameterValue"}, {"value", nullptr}});
-  EXPECT_EQ(Send({{"op", "get"}, {"object", "p"}, {"member", "ParameterValue"}})["error"]["number"],
-            94);
+  EXPECT_EQ(ErrNumber(Send({{"op", "get"}, {"object", "p"}, {"member", "ParameterValue"}})), 94);
 
   Ok({{"op", "create"}, {"name", "r"}, {"progid", "mervox170100.Report"}});
   EXPECT_EQ(Get("r", "ReportStatus")["value"], 0);
   EXPECT_EQ(Get("r", "PageInstanceCount")["value"], 0);
-  EXPECT_EQ(Send({{"op", "get"},
-                  {"object", "r"},
-                  {"member", "OriginalParameterCount"}})["error"]["number"],
+  EXPECT_EQ(ErrNumber(Send({{"op", "get"}, {"object", "r"}, {"member", "OriginalParameterCount"}})),
             91);
   for (const char* progid : {"ReportOriginalParameter", "ReportPageInstanceTpParam"}) {
     Ok({{"op", "create"}, {"name", "x"}, {"progid", std::string("mervox170100.") + progid}});

@@ -65,7 +65,7 @@ const ReportWriter kReportWriters[] = {
 };
 
 class ReportWritersRefusedTest
-    : public testing::DbTest,
+    : public testing::DemoSiteTest,
       public ::testing::WithParamInterface<std::tuple<ReportWriter, bool>> {};
 
 TEST_P(ReportWritersRefusedTest, ARefusedWriteAnywhereLeavesNothingBehind) {

@@ -34,7 +34,7 @@ class TempDatabase {
   std::string path_;
 };
 
-// The time fixed by DbTest: Tuesday 5 March 2024, 10:30:00 local time.
+// The time SiteTest fixes: Tuesday 5 March 2024, 10:30:00 local time.
 Date DefaultTestTime();
 
 // Fixes the library clock while it lives; restores the default clock after.

@@ -21,13 +21,15 @@ struct Config {
 
   std::mutex mutex;
   std::string dir;
-  std::map<std::string, std::string> sources;  // name -> database file
+  // name -> driver and attributes
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> sources;
 
   void WriteSources() {
     std::ofstream out(dir + "/odbc.ini", std::ios::trunc);
-    for (const auto& [name, path] : sources) {
-      out << "[" << name << "]\nDriver = " << kSqliteDriverName << "\nDatabase = " << path
-          << "\nLoadExt = " << MERVOX_SQLITE_EXTENSION << "\nTimeout = 5000\nNoCreat = 1\n\n";
+    for (const auto& [name, attributes] : sources) {
+      out << "[" << name << "]\n";
+      for (const auto& [key, value] : attributes) out << key << " = " << value << "\n";
+      out << "\n";
     }
   }
 };
@@ -46,7 +48,9 @@ void EnsureWritten(Config& c) {
   ini << "[" << kSqliteDriverName << "]\nDescription = SQLite through ODBC, for the tests\n"
       << "Driver = " << MERVOX_SQLITE_ODBC_DRIVER << "\n\n"
       << "[" << kTdsDriverName << "]\nDescription = FreeTDS, for the tests\n"
-      << "Driver = " << MERVOX_TDS_ODBC_DRIVER << "\n";
+      << "Driver = " << MERVOX_TDS_ODBC_DRIVER << "\n\n"
+      << "[" << kScriptDriverName << "]\nDescription = A SQL Server played from a script\n"
+      << "Driver = " << MERVOX_SCRIPT_ODBC_DRIVER << "\n";
   ini.close();
   c.WriteSources();
   std::ofstream(c.dir + "/user-odbc.ini", std::ios::trunc).close();
@@ -63,22 +67,33 @@ void UseTestOdbcDrivers() {
   EnsureWritten(c);
 }
 
-std::string SqliteOdbcConnectionString(const std::string& path) {
+std::string SqliteOdbcConnectionString(const std::string& path, int timeout_ms) {
   UseTestOdbcDrivers();
   // The SQLite driver takes values as they stand (no braces): the test's
   // folders hold no ';'. Locks are waited for as long as on the embedded engine,
   // and a missing file is an error as there, never a new empty database.
   return std::string("Driver={") + kSqliteDriverName + "};Database=" + path +
-         ";LoadExt=" + MERVOX_SQLITE_EXTENSION + ";Timeout=5000;NoCreat=1";
+         ";LoadExt=" + MERVOX_SQLITE_EXTENSION + ";Timeout=" + std::to_string(timeout_ms) +
+         ";NoCreat=1";
 }
 
-std::string AddSqliteDataSource(const std::string& name, const std::string& path) {
+std::string AddDataSource(const std::string& name, const std::string& driver,
+                          const std::vector<std::pair<std::string, std::string>>& attributes) {
   Config& c = TheConfig();
   std::lock_guard<std::mutex> lock(c.mutex);
   EnsureWritten(c);
-  c.sources[name] = path;
+  c.sources[name] = {{"Driver", driver}};
+  for (const auto& attribute : attributes) c.sources[name].push_back(attribute);
   c.WriteSources();
   return "DSN=" + name;
+}
+
+std::string AddSqliteDataSource(const std::string& name, const std::string& path) {
+  return AddDataSource(name, kSqliteDriverName,
+                       {{"Database", path},
+                        {"LoadExt", MERVOX_SQLITE_EXTENSION},
+                        {"Timeout", "5000"},
+                        {"NoCreat", "1"}});
 }
 
 }  // namespace mervox::testing

@@ -5,7 +5,7 @@
 // database. The helpers below read
 // and write rows on a connection of the test's own, store settings and labels,
 // and read the statement tap. The page context is reset and the tap stopped
-// again after each test. DbTest is the same on the demo data set.
+// again after each test. DemoSiteTest is the same on the demo data set.
 //
 //   class SaveTest : public testing::SiteTest {};
 //   TEST_F(SaveTest, X) {
@@ -75,9 +75,9 @@ class SiteTest : public ::testing::Test {
 };
 
 // SiteTest on the demo data set.
-class DbTest : public SiteTest {
+class DemoSiteTest : public SiteTest {
  protected:
-  explicit DbTest(db::BackendKind backend = TestBackend())
+  explicit DemoSiteTest(db::BackendKind backend = TestBackend())
       : SiteTest(/*with_demo_data=*/true, backend) {}
 };
 

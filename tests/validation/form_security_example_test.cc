@@ -3,26 +3,27 @@
 // address page refuses a post that carries the newsletter form's ID.
 #include <gtest/gtest.h>
 
-#include "host/example_script.h"
+#include "support/example_script.h"
 
 namespace mervox {
 namespace {
 
-TEST(FormSecurityScript, RefusesAPostOfOneKindOfFormUnderTheIdOfAnother) {
-  host_test::TempDir dir;
-  ASSERT_NO_FATAL_FAILURE(host_test::InitDemoDatabase(dir));
-  host_test::Answers answers;
-  ASSERT_NO_FATAL_FAILURE(host_test::RunExample(dir, "form_security.jsonl", &answers));
-  host_test::ExpectAllOk(answers);
-  auto passed = [&](const char* id) { return answers[id]["result"]["value"]; };
-  auto reason = [&](const char* id) { return answers[id]["byref"][0]["value"]["value"]; };
+using host_test::ByRefValue;
+using host_test::ResultValue;
 
-  EXPECT_EQ(passed("newsletter-post-check"), true);
-  EXPECT_EQ(passed("newsletter-tampered-check"), false);
-  EXPECT_EQ(reason("newsletter-tampered-check"), "MemberRef 4410 (single)");
-  EXPECT_EQ(passed("cross-post-check"), false);
-  EXPECT_EQ(reason("cross-post-check"), "FormGuid Not Found");
-  EXPECT_EQ(answers.size(), 25u) << "every request answered";
+class FormSecurityScript : public host_test::ExampleScriptTest {};
+
+TEST_F(FormSecurityScript, RefusesAPostOfOneKindOfFormUnderTheIdOfAnother) {
+  ASSERT_NO_FATAL_FAILURE(RunScript("form_security.jsonl"));
+  host_test::ExpectAllOk(answers_);
+
+  // IsValid: whether the post passed, and why not in its first parameter.
+  EXPECT_EQ(ResultValue(answers_["newsletter-post-check"]), true);
+  EXPECT_EQ(ResultValue(answers_["newsletter-tampered-check"]), false);
+  EXPECT_EQ(ByRefValue(answers_["newsletter-tampered-check"], 0), "MemberRef 4410 (single)");
+  EXPECT_EQ(ResultValue(answers_["cross-post-check"]), false);
+  EXPECT_EQ(ByRefValue(answers_["cross-post-check"], 0), "FormGuid Not Found");
+  EXPECT_EQ(answers_.size(), 25u) << "every request answered";
 }
 
 }  // namespace

@@ -14,22 +14,25 @@
 #include "mervox/general.h"
 #include "support/automation_error.h"
 #include "support/db_fixture.h"
+#include "support/host_answer.h"
+#include "support/interface_order.h"
 
 namespace mervox {
 namespace {
 
 using automation::InvokeKind;
+using host_test::ByRefValue;
+using host_test::ResultValue;
 
 TEST(ValidationRegistrationTest, MembersInInterfaceOrder) {
   const automation::ClassInfo* info = automation::FindClass("FormValidator");
   ASSERT_NE(info, nullptr);
-  std::vector<std::string> names;
-  for (const auto& m : info->members) names.push_back(m.name);
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "sFormGuid", "bAcceptNoSecurita", "OnStartPage", "Class_Initialize",
-                       "Connection", "Securita", "FormGuid", "Readonly", "Writeable", "Remove",
-                       "Hidden", "Control", "ReadOnlyForHidden", "Commit", "IsValid", "ClearData",
-                       "sGetElement", "sGetElementDoubleQuote"}));
+  EXPECT_EQ(
+      testing::MemberNames(*info),
+      (std::vector<std::string>{"sFormGuid", "bAcceptNoSecurita", "OnStartPage", "Class_Initialize",
+                                "Connection", "Securita", "FormGuid", "Readonly", "Writeable",
+                                "Remove", "Hidden", "Control", "ReadOnlyForHidden", "Commit",
+                                "IsValid", "ClearData", "sGetElement", "sGetElementDoubleQuote"}));
   EXPECT_TRUE(info->Find("OnStartPage")->method->params[0].by_ref);
   EXPECT_TRUE(info->Find("ReadOnlyForHidden")->method->params[1].by_ref);
   EXPECT_TRUE(info->Find("IsValid")->method->params[0].by_ref);
@@ -107,12 +110,12 @@ TEST(ValidationRegistrationTest, HostPostsAFormBackThroughARequestContext) {
   ASSERT_EQ(answers.size(), lines.size());
   for (const auto& a : answers) EXPECT_TRUE(a.value("ok", false)) << a.dump();
   EXPECT_EQ(answers[0]["started"], true);
-  EXPECT_EQ(answers[4]["result"]["value"],
+  EXPECT_EQ(ResultValue(answers[4]),
             "<input type=\"hidden\" name=\"Surname\" id=\"Surname\" value=\"O'Neil\"/>");
-  EXPECT_EQ(answers[8]["result"]["value"], true);
-  EXPECT_EQ(answers[8]["byref"][0]["value"]["value"], "");
-  EXPECT_EQ(answers[11]["result"]["value"], false);
-  EXPECT_EQ(answers[11]["byref"][0]["value"]["value"], "Surname Smith (single)");
+  EXPECT_EQ(ResultValue(answers[8]), true);
+  EXPECT_EQ(ByRefValue(answers[8], 0), "");
+  EXPECT_EQ(ResultValue(answers[11]), false);
+  EXPECT_EQ(ByRefValue(answers[11], 0), "Surname Smith (single)");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Commit and ClearData are each one unit of work: whichever row write the
-// database refuses, no row of the call stays.
+// Commit is one unit of work, and so is ClearData of a few forms (one slice):
+// whichever row write the database refuses, no row of the call stays.
 #include <gtest/gtest.h>
 
 #include <string>

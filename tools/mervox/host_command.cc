@@ -1,7 +1,9 @@
 // `mervox host` and `mervox init-db`.
 #include <cstdio>
+#include <ext/stdio_filebuf.h>
 #include <filesystem>
-#include <iostream>
+#include <istream>
+#include <ostream>
 
 #include "commands.h"
 #include "host/host_session.h"
@@ -29,9 +31,17 @@ int RunHostCommand(std::vector<std::string> args) {
     std::fputs("usage: mervox host [--verbose]   (requests on stdin)\n", stderr);
     return 2;
   }
-  std::ios::sync_with_stdio(false);
-  return host::RunHost(std::cin, std::cout, host::kMaxLineBytes,
-                       verbose ? ReportBackendsUsed : std::function<void()>());
+  // Buffered streams of their own over stdin and stdout (what std::cin and
+  // std::cout are once unsynchronised), so that no program start pays for
+  // setting up the standard streams that only the host uses.
+  __gnu_cxx::stdio_filebuf<char> in_buffer(stdin, std::ios::in);
+  __gnu_cxx::stdio_filebuf<char> out_buffer(stdout, std::ios::out);
+  std::istream in(&in_buffer);
+  std::ostream out(&out_buffer);
+  const int status = host::RunHost(in, out, host::kMaxLineBytes,
+                                   verbose ? ReportBackendsUsed : std::function<void()>());
+  out.flush();
+  return status;
 }
 
 int RunInitDbCommand(const std::vector<std::string>& args) {

@@ -3,8 +3,11 @@
 // and the late-bound entry points (CreateObject by ProgID, Invoke by member name)
 // that the host uses. ProgIDs are "mervox170100." + class name; ProgIDs, class,
 // module and member names are compared without regard to case. Registration runs
-// while the library loads; afterwards the registry is only read, so lookups and
-// calls are safe from any thread (each object itself stays on one thread).
+// while the library loads and records each class and module by name with the
+// function that fills its member table; a table is filled on the first lookup
+// of its class or module (once, whichever thread asks first), so loading the
+// library stays cheap. Lookups and calls are safe from any thread (each object
+// itself stays on one thread).
 //
 // Registering a class, in a src/registration/<area>.cc of the library:
 //
@@ -103,15 +106,17 @@ Variant ValueOf(const Variant& v);
 // Whether the object's class has a member of that name (any kind).
 bool HasMember(const Object& obj, std::string_view name);
 
-// Registration mistakes found while the library loaded (empty when all is well).
+// Registration mistakes (empty when all is well); fills every table first, so
+// that each mistake is found.
 std::vector<std::string> RegistrationProblems();
 
 // --- registration ----------------------------------------------------------
 
 namespace detail {
-// Fills the registry; called by the builders below. Duplicate names are reported.
-void AddClass(ClassInfo info);
-void AddModule(ModuleInfo info);
+// Records a class or module whose table make fills on first use; called by the
+// registration macros below. Duplicate names are reported.
+void AddClass(std::string name, std::function<ClassInfo()> make);
+void AddModule(std::string name, std::function<ModuleInfo()> make);
 void ReportProblem(std::string problem);
 // Names the parameters from args (or "Param1"... when args is empty), checks the
 // count and that optional ones trail; false (and a problem reported) when wrong.
@@ -213,15 +218,19 @@ class ModuleBuilder {
 namespace detail {
 template <typename C>
 bool RegisterClass(const char* name, void (*build)(ClassBuilder<C>&)) {
-  ClassBuilder<C> builder(name);
-  build(builder);
-  AddClass(builder.Release());
+  AddClass(name, [name, build] {
+    ClassBuilder<C> builder(name);
+    build(builder);
+    return builder.Release();
+  });
   return true;
 }
 inline bool RegisterModule(const char* name, void (*build)(ModuleBuilder&)) {
-  ModuleBuilder builder(name);
-  build(builder);
-  AddModule(builder.Release());
+  AddModule(name, [name, build] {
+    ModuleBuilder builder(name);
+    build(builder);
+    return builder.Release();
+  });
   return true;
 }
 // Gives registration bodies the short names Arg and Variant.

@@ -33,11 +33,12 @@
 // destructor rolls back. A unit belongs to the thread that made it (like the
 // page context); connections of other threads never join it. A connection
 // string joins when it names the unit's database (for the embedded engine: the
-// same file, however the string is spelt); one naming another database opens
-// on its own, outside the unit. A string (or embedded path) that the unit has
-// met joins again without the file being looked at, so a file moved over that
-// name while the unit runs gets nothing of it: the unit commits whole in the
-// file it began in, or fails whole.
+// same file, however the string is spelt; through ODBC: the same string, or
+// one whose session names the same SQL Server, database and login, or the same
+// SQLite file); one naming another database opens on its own, outside the unit.
+// A string (or embedded path) that the unit has met joins again without the
+// file being looked at, so a file moved over that name while the unit runs gets
+// nothing of it: the unit commits whole in the file it began in, or fails whole.
 #pragma once
 
 #include <functional>

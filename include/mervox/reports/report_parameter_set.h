@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@
 #include "mervox/variant.h"
 
 namespace mervox {
+
+namespace db {
+class Connection;
+}  // namespace db
 
 class ReportPageInstance;
 
@@ -62,7 +67,10 @@ class ReportParameterSet : public Object {
   // Inserts every parameter without a row (ParameterRef 0, which then takes the
   // new key) and updates the others, each followed by its cross-reference under
   // the set's page-instance reference: one unit of work, so a failure writes
-  // nothing and gives the parameters their keys of before. Texts go as
+  // nothing and gives the parameters their keys of before. A parameter without
+  // a row whose definition has meanwhile got a saved row under the page
+  // instance (another session saved it since this set was loaded) takes that
+  // row's key and updates it, so no row is left that nothing refers to. Texts go as
   // quote(undo(text)), so loading and saving again never grows the quotes; a
   // text over 255 characters once its quotes are doubled raises 5 naming it.
   void SaveReportParameters();
@@ -76,6 +84,8 @@ class ReportParameterSet : public Object {
 
   // Any failed lookup (missing key, position out of range, wrong type) is false.
   bool CheckParameterExists(const Variant& key) const { return parameters_.Contains(key); }
+  // The page instance's saved rows now: definition reference -> parameter reference.
+  std::map<int16_t, int16_t> SavedRows(db::Connection& connection) const;
 
   Collection parameters_;
   std::string user_context_;

@@ -1,5 +1,6 @@
 #include "db/odbc/odbc_error.h"
 
+#include <odbcinst.h>
 #include <sqlext.h>
 
 #include <algorithm>
@@ -12,10 +13,12 @@ namespace mervox::db::odbc {
 namespace {
 
 // Keys whose values an error must not show, as drivers spell them.
+constexpr std::string_view kHiddenKeys[] = {
+    "UID",     "User ID", "User", "Username",   "PWD",      "Password",        "Server",
+    "Address", "Addr",    "Host", "Servername", "Database", "Initial Catalog", "DBQ"};
+
 bool IsHiddenKey(std::string_view key) {
-  for (std::string_view hidden :
-       {"UID", "User ID", "User", "Username", "PWD", "Password", "Server", "Address", "Addr",
-        "Host", "Servername", "Database", "Initial Catalog", "DBQ"}) {
+  for (std::string_view hidden : kHiddenKeys) {
     if (text::EqualsNoCase(key, hidden)) return true;
   }
   return false;
@@ -42,8 +45,37 @@ Redactor::Redactor(const std::string& connection_string) {
     std::string v = text::Trim(value);
     if (IsHiddenKey(key) && !v.empty()) hidden_.push_back(v);
   }
+  for (std::string& value : DataSourceSecrets(connection_string)) hidden_.push_back(value);
   std::sort(hidden_.begin(), hidden_.end(),
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+}
+
+void Redactor::Hide(std::string value) {
+  value = text::Trim(value);
+  if (value.empty() || std::find(hidden_.begin(), hidden_.end(), value) != hidden_.end()) return;
+  auto at = std::find_if(hidden_.begin(), hidden_.end(),
+                         [&](const std::string& h) { return h.size() < value.size(); });
+  hidden_.insert(at, std::move(value));
+}
+
+std::vector<std::string> DataSourceSecrets(const std::string& connection_string) {
+  std::string dsn;
+  for (const auto& [key, value] : ConnectionAttributes(connection_string)) {
+    if (text::EqualsNoCase(key, "DSN")) {
+      dsn = text::Trim(value);
+      break;
+    }
+  }
+  std::vector<std::string> values;
+  if (dsn.empty()) return values;
+  for (std::string_view key : kHiddenKeys) {
+    char buf[1024] = {0};
+    SQLGetPrivateProfileString(dsn.c_str(), std::string(key).c_str(), "", buf, sizeof buf,
+                               "odbc.ini");
+    std::string value = text::Trim(buf);
+    if (!value.empty()) values.push_back(std::move(value));
+  }
+  return values;
 }
 
 std::string Redactor::Apply(std::string text) const {
@@ -99,9 +131,17 @@ DbError OdbcError(int32_t number, std::string description, int native, std::stri
   return DbError(number, std::move(description), BackendKind::kOdbc, native, std::move(sqlstate));
 }
 
-DbError DiagnosticError(int32_t number, SQLSMALLINT handle_type, SQLHANDLE handle,
-                        const Redactor& redactor, std::string_view context) {
-  std::vector<Diagnostic> records = Diagnostics(handle_type, handle);
+bool IsFailure(const Diagnostic& record) { return record.sqlstate.rfind("01", 0) != 0; }
+
+namespace {
+
+DbError ErrorOf(int32_t number, std::vector<Diagnostic> records, const Redactor& redactor,
+                std::string_view context) {
+  if (std::any_of(records.begin(), records.end(), IsFailure)) {
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [](const Diagnostic& d) { return !IsFailure(d); }),
+                  records.end());
+  }
   std::string messages;
   std::vector<std::string> seen;
   for (const Diagnostic& d : records) {
@@ -115,6 +155,20 @@ DbError DiagnosticError(int32_t number, SQLSMALLINT handle_type, SQLHANDLE handl
   int native = records.empty() ? 0 : records.front().native;
   std::string state = records.empty() ? "" : records.front().sqlstate;
   return OdbcError(number, redactor.Apply(std::move(description)), native, std::move(state));
+}
+
+}  // namespace
+
+DbError DiagnosticError(int32_t number, SQLSMALLINT handle_type, SQLHANDLE handle,
+                        const Redactor& redactor, std::string_view context) {
+  return ErrorOf(number, Diagnostics(handle_type, handle), redactor, context);
+}
+
+std::optional<DbError> FailureInInfo(SQLSMALLINT handle_type, SQLHANDLE handle,
+                                     const Redactor& redactor) {
+  std::vector<Diagnostic> records = Diagnostics(handle_type, handle);
+  if (std::none_of(records.begin(), records.end(), IsFailure)) return std::nullopt;
+  return ErrorOf(kDbErrStatement, std::move(records), redactor, "");
 }
 
 }  // namespace mervox::db::odbc

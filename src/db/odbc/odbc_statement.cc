@@ -3,7 +3,11 @@
 #include <sqlext.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <string_view>
+
+#include "db/busy_timeout.h"
+#include "db/sqlite/sqlite_backend.h"
 
 namespace mervox::db::odbc {
 namespace {
@@ -33,10 +37,28 @@ Statement::~Statement() {
 }
 
 void Statement::Fail() {
-  DbError error = DiagnosticError(kDbErrStatement, SQL_HANDLE_STMT, stmt_, redactor_);
-  if (dialect_ != Dialect::kSqlite) throw error;
+  Raise(DiagnosticError(kDbErrStatement, SQL_HANDLE_STMT, stmt_, redactor_));
+}
+
+void Statement::Raise(DbError error) {
+  // Busy past the timeout, said as the embedded engine says it.
+  if (dialect_ == Dialect::kTsql) {
+    if (error.engine_code() == kLockTimeoutError) {
+      throw OdbcError(kDbErrStatement,
+                      "The database is busy: another connection kept it locked for longer than " +
+                          BusyTimeoutText(BusyTimeoutMs()) + " (" + error.description() + ").",
+                      error.engine_code(), error.sqlstate());
+    }
+    if (error.sqlstate() == "HYT00") {
+      throw OdbcError(kDbErrStatement,
+                      "The database is busy: the server did not answer within the driver's "
+                      "query timeout (" +
+                          error.description() + ").",
+                      error.engine_code(), error.sqlstate());
+    }
+    throw error;
+  }
   std::string words = EngineWords(error.description(), error.engine_code());
-  // Busy past the timeout, said as clearly as the embedded engine says it.
   if ((error.engine_code() & 0xFF) == SQLITE_BUSY) {
     words =
         "The database is busy: another connection kept it locked for longer than the data "
@@ -46,23 +68,44 @@ void Statement::Fail() {
   throw OdbcError(kDbErrStatement, std::move(words), error.engine_code(), error.sqlstate());
 }
 
-void Statement::ExecDirect(const std::string& sql) {
-  SQLRETURN rc = SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
-                               static_cast<SQLINTEGER>(sql.size()));
-  if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) Fail();
+void Statement::Check(SQLRETURN rc) {
+  if (rc == SQL_SUCCESS || rc == SQL_NO_DATA) return;
+  if (rc != SQL_SUCCESS_WITH_INFO) Fail();
+  if (std::optional<DbError> failed = FailureInInfo(SQL_HANDLE_STMT, stmt_, redactor_)) {
+    Raise(std::move(*failed));
+  }
 }
 
-ResultRows Statement::ReadResult(bool keep) {
+void Statement::ExecDirect(const std::string& sql) {
+  Check(SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                      static_cast<SQLINTEGER>(sql.size())));
+}
+
+void Statement::Prepare(const std::string& sql) {
+  Check(SQLPrepare(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                   static_cast<SQLINTEGER>(sql.size())));
+}
+
+void Statement::Execute() { Check(SQLExecute(stmt_)); }
+
+void Statement::Close() noexcept {
+  SQLFreeStmt(stmt_, SQL_CLOSE);
+  SQLFreeStmt(stmt_, SQL_RESET_PARAMS);
+}
+
+ResultRows Statement::ReadResult(bool keep, const std::vector<Column>* known) {
   ResultRows out;
-  std::vector<Column> columns = DescribeColumns(stmt_, redactor_);
+  out.columns = known ? *known : DescribeColumns(stmt_, redactor_);
+  const std::vector<Column>& columns = out.columns;
   if (columns.empty()) return out;
   out.has_columns = true;
   if (!keep) return out;
+  out.names.reserve(columns.size());
   for (const Column& c : columns) out.names.push_back(c.name);
   for (;;) {
     SQLRETURN rc = SQLFetch(stmt_);
     if (rc == SQL_NO_DATA) break;
-    if (!SQL_SUCCEEDED(rc)) Fail();
+    Check(rc);
     std::vector<Variant> row;
     row.reserve(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -77,15 +120,16 @@ ResultRows Statement::ReadResult(bool keep) {
 bool Statement::NextResult() {
   SQLRETURN rc = SQLMoreResults(stmt_);
   if (rc == SQL_NO_DATA) return false;
-  if (!SQL_SUCCEEDED(rc)) Fail();
+  Check(rc);
   return true;
 }
 
-ResultRows Statement::ReadAllResults(bool first_only) {
+ResultRows Statement::ReadAllResults(bool first_only, const std::vector<Column>* columns) {
   ResultRows kept;
   do {
     bool want = !first_only || !kept.has_columns;
-    ResultRows result = ReadResult(want);
+    ResultRows result = ReadResult(want, columns);
+    columns = nullptr;
     if (result.has_columns && want) kept = std::move(result);
   } while (NextResult());
   return kept;

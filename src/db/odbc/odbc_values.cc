@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "db/sqlite/values.h"
 #include "mervox/text.h"
@@ -149,6 +150,30 @@ Variant AsStored(const std::string& text, SQLSMALLINT sql_type) {
   throw DiagnosticError(kDbErrStatement, SQL_HANDLE_STMT, stmt, redactor);
 }
 
+// Raises for a failed SQLGetData, or one whose information holds a failure
+// (a truncated piece, 01004, is none).
+void CheckData(SQLRETURN rc, SQLHSTMT stmt, const Redactor& redactor) {
+  if (!SQL_SUCCEEDED(rc)) Fail(stmt, redactor);
+  if (rc != SQL_SUCCESS_WITH_INFO) return;
+  if (std::optional<DbError> failed = FailureInInfo(SQL_HANDLE_STMT, stmt, redactor)) {
+    throw *failed;
+  }
+}
+
+// A byte no driver writes into a text buffer: not in UTF-8, and the
+// terminator comes after what it wrote.
+constexpr unsigned char kUntouched = 0xFF;
+
+// How many bytes of text a driver wrote into buf (filled with kUntouched
+// before): up to the terminator before the untouched end; all of buf but the
+// terminator's place when there is no such end.
+size_t TextWritten(const char* buf, size_t size) {
+  size_t end = size;
+  while (end > 0 && static_cast<unsigned char>(buf[end - 1]) == kUntouched) --end;
+  if (end > 0 && buf[end - 1] == '\0') return end - 1;
+  return size - 1;
+}
+
 }  // namespace
 
 std::vector<Column> DescribeColumns(SQLHSTMT stmt, const Redactor& redactor) {
@@ -241,26 +266,34 @@ Variant ReadValue(SQLHSTMT stmt, SQLUSMALLINT number, const Column& column, Dial
   if (dialect == Dialect::kTsql && column.declared == DeclaredType::kDouble) {
     double d = 0;
     SQLRETURN rc = SQLGetData(stmt, number, SQL_C_DOUBLE, &d, sizeof d, &indicator);
-    if (!SQL_SUCCEEDED(rc)) Fail(stmt, redactor);
+    CheckData(rc, stmt, redactor);
     return indicator == SQL_NULL_DATA ? Variant::Null() : Variant(d);
   }
   bool binary = IsBinarySqlType(column.sql_type);
   SQLSMALLINT c_type = binary ? SQL_C_BINARY : SQL_C_CHAR;
   const SQLLEN terminator = binary ? 0 : 1;
   std::string value;
-  char buf[8192];
+  char large[8192];
+  // From SQLite most values are short: a first piece of a small buffer costs
+  // less to mark, and a longer value goes on in large pieces.
+  char small[256];
+  char* buf = dialect == Dialect::kSqlite ? small : large;
+  size_t size = dialect == Dialect::kSqlite ? sizeof small : sizeof large;
   for (;;) {
-    SQLRETURN rc = SQLGetData(stmt, number, c_type, buf, sizeof buf, &indicator);
+    // What the driver leaves untouched tells a piece it filled short.
+    if (!binary) std::memset(buf, kUntouched, size);
+    SQLRETURN rc = SQLGetData(stmt, number, c_type, buf, static_cast<SQLLEN>(size), &indicator);
     if (rc == SQL_NO_DATA) break;  // the last piece came with the call before
-    if (!SQL_SUCCEEDED(rc)) Fail(stmt, redactor);
+    CheckData(rc, stmt, redactor);
     if (indicator == SQL_NULL_DATA) return Variant::Null();
-    const SQLLEN room = static_cast<SQLLEN>(sizeof buf) - terminator;
-    if (indicator == SQL_NO_TOTAL || indicator > room) {
-      value.append(buf, static_cast<size_t>(room));  // more follows
-      continue;
-    }
-    value.append(buf, static_cast<size_t>(indicator));
-    break;
+    const SQLLEN room = static_cast<SQLLEN>(size) - terminator;
+    const bool more = indicator == SQL_NO_TOTAL || indicator > room;
+    size_t written = static_cast<size_t>(more ? room : indicator);
+    if (!binary) written = std::min(written, TextWritten(buf, size));
+    value.append(buf, written);
+    if (!more) break;
+    buf = large;
+    size = sizeof large;
   }
   if (binary) return Variant(value);
   return ValueFromText(text::MakeValidUtf8(value), column, dialect);
@@ -270,9 +303,16 @@ ParameterBuffers::Buffer& ParameterBuffers::Next() { return buffers_.emplace_bac
 
 void ParameterBuffers::Bind(Buffer& b, SQLSMALLINT c_type, SQLSMALLINT sql_type, SQLULEN size,
                             SQLSMALLINT digits, SQLSMALLINT direction) {
-  bool is_text = c_type == SQL_C_CHAR;
-  SQLPOINTER data = is_text ? static_cast<SQLPOINTER>(b.text.data()) : b.fixed;
-  SQLLEN length = is_text ? static_cast<SQLLEN>(b.text.size()) : sizeof b.fixed;
+  static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+  SQLPOINTER data = b.fixed;
+  SQLLEN length = sizeof b.fixed;
+  if (c_type == SQL_C_CHAR) {
+    data = b.text.data();
+    length = static_cast<SQLLEN>(b.text.size());
+  } else if (c_type == SQL_C_WCHAR) {
+    data = b.wide.data();
+    length = static_cast<SQLLEN>(b.wide.size() * sizeof(char16_t));
+  }
   SQLRETURN rc = SQLBindParameter(stmt_, ++count_, direction, c_type, sql_type, size, digits, data,
                                   length, &b.indicator);
   if (!SQL_SUCCEEDED(rc))
@@ -280,6 +320,14 @@ void ParameterBuffers::Bind(Buffer& b, SQLSMALLINT c_type, SQLSMALLINT sql_type,
 }
 
 void ParameterBuffers::BindText(Buffer& b, std::string text) {
+  if (dialect_ == Dialect::kTsql) {
+    // Wide, so that what the server's code page lacks still reaches nvarchar.
+    b.wide = text::ToUtf16(text);
+    b.indicator = static_cast<SQLLEN>(b.wide.size() * sizeof(char16_t));
+    SQLULEN size = std::max<SQLULEN>(b.wide.size(), 1);
+    Bind(b, SQL_C_WCHAR, b.wide.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR, size, 0);
+    return;
+  }
   b.text = std::move(text);
   b.indicator = static_cast<SQLLEN>(b.text.size());
   SQLULEN size = std::max<SQLULEN>(b.text.size(), 1);
@@ -371,7 +419,11 @@ void ParameterBuffers::BindInput(const Parameter& p) {
       break;
     case ParamType::Text:
       if (null) {
-        Bind(b, SQL_C_CHAR, SQL_VARCHAR, 1, 0);
+        if (sqlite) {
+          Bind(b, SQL_C_CHAR, SQL_VARCHAR, 1, 0);
+        } else {
+          Bind(b, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0);
+        }
       } else {
         BindText(b, CStr(v));
       }

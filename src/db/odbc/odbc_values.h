@@ -4,7 +4,8 @@
 // (UTF-8) and read as that type would hold them: a value its type cannot hold
 // comes back as text, as on the embedded engine. Null is always Null.
 // Parameters bind by dialect: for SQLite as the embedded engine binds them
-// (integers, doubles, ISO date texts), for a T-SQL server as typed ODBC values.
+// (integers, doubles, ISO date texts), for a T-SQL server as typed ODBC values,
+// text as wide characters (SQL_C_WCHAR).
 #pragma once
 
 #include <sql.h>
@@ -64,6 +65,7 @@ class ParameterBuffers {
   struct Buffer {
     alignas(8) unsigned char fixed[32] = {};  // numbers, dates
     std::string text;
+    std::u16string wide;  // text parameters of a T-SQL server
     SQLLEN indicator = 0;
   };
   Buffer& Next();

@@ -50,16 +50,21 @@ ProcedureResult OdbcSession::CallTsqlProcedure(const std::string& name,
   std::string call = "{? = call " + name;
   for (size_t i = 0; i < params.size(); ++i) call += i == 0 ? "(?" : ", ?";
   call += params.empty() ? "}" : ")}";
-  Statement st(dbc_, dialect_, redactor_);
-  ParameterBuffers buffers(st.handle(), dialect_, &redactor_);
-  buffers.BindReturnValue();
-  for (const Parameter& p : params) buffers.BindInput(p);
-  st.ExecDirect(call);
-  // The return value arrives once every result has been read.
   ProcedureResult result;
-  ResultRows rows = st.ReadAllResults(/*first_only=*/false);
-  if (rows.has_columns) result.rows = Recordset(std::move(rows.names), std::move(rows.rows));
-  result.return_value = Variant(buffers.ReturnValue());
+  RunTsql(
+      [&] {
+        Statement st(dbc_, dialect_, redactor_);
+        ParameterBuffers buffers(st.handle(), dialect_, &redactor_);
+        buffers.BindReturnValue();
+        for (const Parameter& p : params) buffers.BindInput(p);
+        st.ExecDirect(call);
+        // The return value arrives once every result has been read.
+        ResultRows rows = st.ReadAllResults(/*first_only=*/false);
+        result = ProcedureResult();
+        if (rows.has_columns) result.rows = Recordset(std::move(rows.names), std::move(rows.rows));
+        result.return_value = Variant(buffers.ReturnValue());
+      },
+      /*controls_transaction=*/false);
   return result;
 }
 
@@ -69,11 +74,10 @@ ProcedureResult OdbcSession::CallSqliteProcedure(const std::string& name,
   hooks_->batch().identity.reset();
   std::string param_list, body;
   {
-    Statement st(dbc_, dialect_, redactor_);
-    ParameterBuffers key(st.handle(), dialect_, &redactor_);
-    key.BindInput(Parameter{"name", ParamType::Text, Variant(name)});
-    st.ExecDirect(sqlite::kProcedureQuery);
-    ResultRows row = st.ReadAllResults(/*first_only=*/true);
+    // The query's one marker stands for the name.
+    ResultRows row = statements_->Run(sqlite::kProcedureQuery, {"?"},
+                                      {Parameter{"name", ParamType::Text, Variant(name)}},
+                                      /*used=*/false);
     if (row.rows.empty()) {
       throw OdbcError(kDbErrStatement, sqlite::MissingProcedureError(name));
     }
@@ -90,10 +94,10 @@ ProcedureResult OdbcSession::CallSqliteProcedure(const std::string& name,
   const sqlite::AdaptedBatch& batch = cached->batch;
   *adapted = cached->joined;
   if (!batch.refused.empty()) throw OdbcError(kDbErrStatement, batch.refused);
-  if (batch.uses_catalogue) CheckEngine(hooks_->EnsureCatalogue());
+  if (batch.uses_catalogue) CheckEngine(OnEngine([this] { return hooks_->EnsureCatalogue(); }));
   // Runs one statement of the body with its parameters bound.
   auto run = [&](const std::string& statement) {
-    return RunSqliteStatement(statement, names, params, /*used=*/true);
+    return statements_->Run(statement, names, params, /*used=*/true);
   };
   ProcedureResult result;
   for (const std::string& statement : batch.statements) {

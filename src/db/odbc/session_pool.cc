@@ -25,4 +25,12 @@ std::unique_ptr<Backend> OpenOdbcBackend(const std::string& connection_string) {
   return odbc::Pool::Open(connection_string);
 }
 
+bool ReachesSameDatabase(const Backend& session, const std::string& connection_string) {
+  const std::string identity = session.ServerIdentity();
+  if (identity.empty() || ParseConnectionString(connection_string).backend != BackendKind::kOdbc) {
+    return false;
+  }
+  return OpenOdbcBackend(connection_string)->ServerIdentity() == identity;
+}
+
 }  // namespace mervox::db

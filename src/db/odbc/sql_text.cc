@@ -20,7 +20,23 @@ std::vector<Token> SignificantTokens(std::string_view sql) {
   return out;
 }
 
+// Whether tokens t from i on begin or end a transaction.
+bool TransactionControlAt(const std::vector<Token>& t, size_t i) {
+  if (IsWord(t[i], "COMMIT") || IsWord(t[i], "ROLLBACK")) return true;
+  return (IsWord(t[i], "BEGIN") || IsWord(t[i], "SAVE")) && i + 1 < t.size() &&
+         (IsWord(t[i + 1], "TRAN") || IsWord(t[i + 1], "TRANSACTION") ||
+          IsWord(t[i + 1], "DISTRIBUTED"));
+}
+
 }  // namespace
+
+bool ControlsTransaction(std::string_view tsql) {
+  std::vector<Token> t = SignificantTokens(tsql);
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (TransactionControlAt(t, i)) return true;
+  }
+  return false;
+}
 
 bool LeavesSessionState(std::string_view tsql) {
   std::vector<Token> t = SignificantTokens(tsql);
@@ -28,11 +44,7 @@ bool LeavesSessionState(std::string_view tsql) {
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i].kind == TokenKind::kWord && t[i].text[0] == '#') return true;
     if (IsWord(t[i], "USE")) return true;
-    if ((IsWord(t[i], "BEGIN") || IsWord(t[i], "SAVE")) && at(i + 1) &&
-        (IsWord(*at(i + 1), "TRAN") || IsWord(*at(i + 1), "TRANSACTION") ||
-         IsWord(*at(i + 1), "DISTRIBUTED"))) {
-      return true;
-    }
+    if (TransactionControlAt(t, i)) return true;
     // SET option value; not SET @variable = ..., nor an UPDATE's SET column = ...
     if (IsWord(t[i], "SET") && at(i + 1) && at(i + 1)->kind == TokenKind::kWord &&
         at(i + 1)->text[0] != '@' && !IsWord(*at(i + 1), "NOCOUNT")) {
@@ -46,6 +58,11 @@ bool LeavesSessionState(std::string_view tsql) {
 PositionalStatement ToPositional(std::string_view statement,
                                  const std::vector<std::string>& names) {
   PositionalStatement out;
+  // Without these characters there is no parameter to look for.
+  if (statement.find_first_of("@?:") == std::string_view::npos) {
+    out.text = statement;
+    return out;
+  }
   std::vector<Token> tokens = sqlite::Tokenize(statement);
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];

@@ -11,9 +11,13 @@ namespace mervox::db::odbc {
 
 // Whether a T-SQL batch changes the state of its session beyond itself: a
 // session option (SET option ..., except SET NOCOUNT), USE, a #temporary
-// object, or a transaction of its own (BEGIN TRAN, SAVE TRAN). A session that
+// object, or a transaction of its own (ControlsTransaction). A session that
 // ran one is not reused.
 bool LeavesSessionState(std::string_view tsql);
+
+// Whether a T-SQL batch begins or ends transactions itself: BEGIN TRAN,
+// SAVE TRAN, COMMIT or ROLLBACK. A unit of work checks its own after one.
+bool ControlsTransaction(std::string_view tsql);
 
 // A statement with its named parameters as ODBC markers: every "@name" of
 // names (compared without regard to case) becomes "?", and order lists, per

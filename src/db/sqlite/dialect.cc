@@ -151,6 +151,7 @@ class StatementRewriter {
   void Concatenation();
   void Functions(bool* uses_catalogue);
   void OrderByCollation();
+  void Top();
   // "IN ()": SQL Server's syntax error, the engine's constant false.
   bool HasEmptyInList() const {
     for (int k = 0; k + 2 < n_; ++k) {
@@ -412,6 +413,50 @@ void StatementRewriter::OrderByCollation() {
   }
 }
 
+// "SELECT [DISTINCT | ALL] TOP n" or "TOP (n)" with a whole number n: the same
+// SELECT with "LIMIT n" at the end of its query, which is the statement or the
+// parentheses around the SELECT. Left as it is (so the engine refuses TOP) with
+// PERCENT, WITH TIES, a count that is no number, or a UNION, EXCEPT or
+// INTERSECT after it, where LIMIT would take in more than the one SELECT.
+void StatementRewriter::Top() {
+  std::vector<int> open;  // the parentheses around position k
+  for (int k = 0; k < n_; ++k) {
+    if (IsOp(S(k), "(")) open.push_back(k);
+    if (IsOp(S(k), ")") && !open.empty()) open.pop_back();
+    if (!IsWord(S(k), "SELECT")) continue;
+    int top = k + 1;
+    if (top < n_ && IsAnyWord(S(top), {"DISTINCT", "ALL"})) ++top;
+    if (top + 1 >= n_ || !IsWord(S(top), "TOP")) continue;
+    int last = top + 1;  // the count's last token
+    if (IsOp(S(last), "(") && last + 2 < n_ && IsOp(S(last + 2), ")")) last += 2;
+    const Token& count = last == top + 1 ? S(top + 1) : S(top + 2);
+    if (count.kind != TokenKind::kNumber ||
+        count.text.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    if (last + 1 < n_ && IsAnyWord(S(last + 1), {"PERCENT", "WITH"})) continue;
+    const int end = open.empty() ? n_ : match_[open.back()];
+    if (end < 0) continue;
+    bool compound = false;
+    for (int j = last + 1, depth = 0; j < end; ++j) {
+      if (IsOp(S(j), "(")) ++depth;
+      if (IsOp(S(j), ")")) --depth;
+      compound = compound || (depth == 0 && IsAnyWord(S(j), {"UNION", "EXCEPT", "INTERSECT"}));
+    }
+    if (compound) continue;
+    const std::string limit = " LIMIT " + count.text;
+    for (size_t i = sig_[top]; i <= sig_[last]; ++i) t_[i].text.clear();
+    if (sig_[last] + 1 < t_.size() && t_[sig_[last] + 1].kind == TokenKind::kSpace) {
+      t_[sig_[last] + 1].text.clear();
+    }
+    if (end == n_) {
+      S(n_ - 1).text += limit;
+    } else {
+      S(end).text = limit + S(end).text;
+    }
+  }
+}
+
 }  // namespace
 
 AdaptedBatch AdaptBatch(std::string_view tsql) {
@@ -424,7 +469,8 @@ AdaptedBatch AdaptBatch(std::string_view tsql) {
     }
     r.Concatenation();
     r.Functions(&out.uses_catalogue);
-    r.OrderByCollation();  // last: it writes past a closing parenthesis
+    r.OrderByCollation();  // writes past a closing parenthesis
+    r.Top();               // last: it writes LIMIT past everything, ORDER BY included
     out.statements.push_back(r.Text());
   }
   return out;

@@ -12,6 +12,8 @@
 // - an ORDER BY term that is isNull, coalesce or nullif over a column orders
 //   under the collation of the text columns, as SQL Server orders it (the
 //   engine gives a function's answer none, and would order by bytes).
+// - SELECT TOP n (or TOP (n)) becomes LIMIT n at the end of that SELECT's query
+//   (not with PERCENT, WITH TIES or a UNION after it).
 // An IN list without values, which SQL Server rejects and the engine would
 // read as false, is reported in `refused`. The rewrites look at whether a
 // literal is a text or a number, never at its value: the embedded backend

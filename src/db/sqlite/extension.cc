@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/class_registry.h"
+#include "platform/loaded_library.h"
 
 namespace mervox::db::sqlite {
 namespace {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "db/busy_timeout.h"
 #include "db/sqlite/authorizer.h"
 #include "db/sqlite/catalogue.h"
 #include "db/sqlite/dialect.h"
@@ -72,7 +73,7 @@ std::string ErrorText(int code, const char* engine_message, sqlite3* db) {
   switch (code & 0xFF) {
     case SQLITE_BUSY:
       return "The database is busy: another connection kept it locked for longer than " +
-             std::to_string(kBusyTimeoutMs / 1000) + " seconds (" + engine + ").";
+             BusyTimeoutText(BusyTimeoutMs()) + " (" + engine + ").";
     case SQLITE_NOTADB:
       return "The file is not an embedded database (" + engine + ").";
     case SQLITE_READONLY:
@@ -143,8 +144,11 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
 int SqliteSession::WaitWhileBusy(void* self, int attempts) {
   auto* s = static_cast<SqliteSession*>(self);
   const auto now = std::chrono::steady_clock::now();
-  if (attempts == 0) s->busy_since_ = now;
-  if (now - s->busy_since_ >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+  if (attempts == 0) {
+    s->busy_since_ = now;
+    s->busy_limit_ = std::chrono::milliseconds(BusyTimeoutMs());
+  }
+  if (now - s->busy_since_ >= s->busy_limit_) return 0;
   // Short steps, growing to 2 ms and varied a little per process, so that a
   // writer that has waited long is not passed again and again by newcomers
   // while another holds the lock (the engine's own handler sleeps up to 100 ms).

@@ -22,9 +22,6 @@
 
 namespace mervox::db::sqlite {
 
-// How long a statement waits for another connection's lock before it fails.
-constexpr int kBusyTimeoutMs = 5000;
-
 // The message of an engine error: the engine's own, with a clear statement of
 // the cause where the engine's words mislead (busy past the timeout, a file
 // that is no database, a folder or file that cannot be written).
@@ -41,7 +38,7 @@ class SqliteSession : public Backend {
   Recordset Execute(const std::string& sql, std::string* adapted) override;
   ProcedureResult CallProcedure(const std::string& name, const std::vector<Parameter>& params,
                                 std::string* adapted) override;
-  // BEGIN IMMEDIATE: the write lock from the start, waiting kBusyTimeoutMs.
+  // BEGIN IMMEDIATE: the write lock from the start, waiting BusyTimeoutMs().
   void BeginWrite() override;
   void CommitWrite() override;
   void RollbackWrite() noexcept override;
@@ -103,7 +100,7 @@ class SqliteSession : public Backend {
   static int Authorize(void* self, int action, const char* a, const char* b, const char* c,
                        const char* d);
   // The busy handler: waits in short steps for another connection's lock, up
-  // to kBusyTimeoutMs in all; 0 (give up) after that.
+  // to BusyTimeoutMs() in all (read as the wait begins); 0 (give up) after that.
   static int WaitWhileBusy(void* self, int attempts);
 
   sqlite3* db_ = nullptr;
@@ -127,6 +124,7 @@ class SqliteSession : public Backend {
   ShapeScan scan_;       // of the batch being run
   std::string scratch_;  // a text literal's value with its doubled quotes undone
   std::chrono::steady_clock::time_point busy_since_;  // when the current wait began
+  std::chrono::milliseconds busy_limit_{0};           // and how long it may last
 };
 
 }  // namespace mervox::db::sqlite
