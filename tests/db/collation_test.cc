@@ -108,18 +108,27 @@ TEST(Collation, EdgeTexts) {
   }
 }
 
-// Every byte value in every position of a word, against every other.
+// Every byte value in every position, against the bytes at the edges of the
+// letters, in texts of lengths around the words: shorter than one, one, one
+// and a bit (the last word overlaps the first), two and a bit. A changed last
+// byte may also be a blank that is dropped, or the other text may end there.
 TEST(Collation, EveryByteInEveryPosition) {
-  const std::string base = "aBcDeFgHiJkLmNoPq";
-  for (size_t at = 0; at < base.size(); ++at) {
-    for (int x = 0; x < 256; ++x) {
-      std::string a = base;
-      a[at] = static_cast<char>(x);
-      for (int y : {0x00, 0x20, 0x40, 0x41, 0x5a, 0x5b, 0x60, 0x61, 0x7a, 0x7b, 0x7f, 0x80, 0xc1,
-                    0xda, 0xe1, 0xfa, 0xff, x ^ 0x20}) {
-        std::string b = base;
-        b[at] = static_cast<char>(y);
-        ExpectSameOrder(a, b);
+  const std::string letters = "aBcDeFgHiJkLmNoPqRsTuVwXy";
+  for (size_t length : {1, 2, 7, 8, 9, 15, 16, 17, 23, 25}) {
+    const std::string base = letters.substr(0, length);
+    for (size_t at = 0; at < base.size(); ++at) {
+      for (int x = 0; x < 256; ++x) {
+        std::string a = base;
+        a[at] = static_cast<char>(x);
+        for (int y : {0x00, 0x01, 0x20, 0x40, 0x41, 0x5a, 0x5b, 0x60, 0x61, 0x7a, 0x7b, 0x7f, 0x80,
+                      0xc1, 0xda, 0xe1, 0xfa, 0xff, x ^ 0x20}) {
+          std::string b = base;
+          b[at] = static_cast<char>(y);
+          ExpectSameOrder(a, b);
+          ExpectSameOrder(a, b.substr(0, at));
+          ExpectSameOrder(a + std::string(length % 3, ' '), b);
+        }
+        if (HasFailure()) return;
       }
     }
   }

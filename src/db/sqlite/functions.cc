@@ -156,12 +156,6 @@ uint64_t FoldEight(uint64_t x) {
   return x | (upper >> 2);                                  // 0x80 >> 2 is the case bit
 }
 
-// Text as SQL Server compares it: letters A-Z without regard to case, as the
-// built-in NOCASE does, and trailing blanks not counted, so 'Quill ' =
-// 'quill'. Trimming (not padding) keeps the order of the built-in NOCASE for
-// every text without trailing blanks. Eight bytes at a time where both texts
-// have them: equal words are skipped, and the first byte that differs once
-// folded decides, as it does byte by byte.
 // The order of eight bytes of each text once folded: the first byte that
 // differs decides; 0 when none does.
 int CompareEight(uint64_t x, uint64_t y) {
@@ -172,6 +166,12 @@ int CompareEight(uint64_t x, uint64_t y) {
   return static_cast<int>((fx >> shift) & 0xFF) - static_cast<int>((fy >> shift) & 0xFF);
 }
 
+// Text as SQL Server compares it: letters A-Z without regard to case, as the
+// built-in NOCASE does, and trailing blanks not counted, so 'Quill ' =
+// 'quill'. Trimming (not padding) keeps the order of the built-in NOCASE for
+// every text without trailing blanks. Eight bytes at a time where both texts
+// have them: equal words are skipped, and the first byte that differs once
+// folded decides, as it does byte by byte.
 int CompareBytesNoCase(int n1, const unsigned char* a, int n2, const unsigned char* b) {
   while (n1 > 0 && a[n1 - 1] == ' ') --n1;
   while (n2 > 0 && b[n2 - 1] == ' ') --n2;
