@@ -33,26 +33,37 @@ struct ShellResult {
   std::string output;  // what it wrote, errors included
 };
 
-// What the shell's environment needs so that it can load our extension: in a
-// build with AddressSanitizer, the sanitizer's runtime loaded first (and no
-// leak report about the shell itself); nothing otherwise.
-std::string SanitizerEnvironment() {
+// The sanitizer runtime of this build ("" in a build without one), which the
+// stock shell needs loaded first to load our extension.
+std::string SanitizerRuntime() {
   std::string runtime;
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* found) {
         const std::string name = info->dlpi_name ? info->dlpi_name : "";
-        if (name.find("/libasan.so") == std::string::npos) return 0;
+        if (name.find("/libasan.so") == std::string::npos &&
+            name.find("/libtsan.so") == std::string::npos) {
+          return 0;
+        }
         *static_cast<std::string*>(found) = name;
         return 1;
       },
       &runtime);
+  return runtime;
+}
+
+// The environment that loads the runtime first (and no leak report about the
+// shell itself); nothing in a build without a sanitizer.
+std::string SanitizerEnvironment() {
+  const std::string runtime = SanitizerRuntime();
   return runtime.empty() ? "" : "LD_PRELOAD='" + runtime + "' ASAN_OPTIONS=detect_leaks=0 ";
 }
 
-// Runs a command line through sh.
-ShellResult Run(const std::string& command) {
+// Runs a command line through sh; the runtime is loaded into the command
+// only when asked (ThreadSanitizer's cannot be loaded into sh itself).
+ShellResult Run(const std::string& command, bool preload = true) {
   ShellResult result;
-  FILE* pipe = popen((SanitizerEnvironment() + command + " 2>&1").c_str(), "r");
+  const std::string line = (preload ? SanitizerEnvironment() : "") + command + " 2>&1";
+  FILE* pipe = popen(line.c_str(), "r");
   if (!pipe) return result;
   std::array<char, 4096> buffer;
   for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
@@ -249,8 +260,13 @@ std::string ReadmeScript(const std::string& needle, const std::string& path) {
 // Runs script through sh -e, from a file beside the file at path.
 ShellResult RunScript(const std::string& script, const std::string& path) {
   const std::string file = path + ".script";
-  std::ofstream(file) << script;
-  ShellResult result = Run("sh -e '" + file + "'");
+  // The script's sqlite3 commands get the sanitizer runtime; sh does not.
+  const std::string environment = SanitizerEnvironment();
+  std::ofstream(file) << (environment.empty()
+                              ? ""
+                              : "sqlite3() { " + environment + "command sqlite3 \"$@\"; }\n")
+                      << script;
+  ShellResult result = Run("sh -e '" + file + "'", false);
   std::filesystem::remove(file);
   return result;
 }

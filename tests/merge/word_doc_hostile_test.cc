@@ -110,6 +110,9 @@ TEST_F(WordDocHostileHost, HostileTemplatesAnswerFalseQuicklyInBoundedMemoryAndT
 // A part the run does not edit is held once, as it inflated: the save writes
 // it from there instead of from a copy of the package.
 TEST_F(WordDocHostileHost, APartTheRunDoesNotEditIsHeldOnceThroughTheSave) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer's shadow memory multiplies every byte the run touches";
+#endif
   testing::WriteRawZip(dir_.File("small.dotx"),
                        testing::TemplateEntries("<w:p>" + kMemberName + "</w:p>"));
   std::vector<RawZipEntry> entries = testing::TemplateEntries("<w:p>" + kMemberName + "</w:p>");
