@@ -1,13 +1,22 @@
-// FormValidator.IsValid on large forms (100 and 1,000 registered fields, every
-// one locked and posted back unchanged), side by side in one run with:
+// FormValidator.IsValid on large forms (100, 1,000 and 10,000 registered
+// fields, every one locked and posted back unchanged), side by side in one run
+// with:
 //   - the same check on a database that has only the former index on FormGuid
-//     (each count per name then walks every row of the form: quadratic);
+//     (each count per name then walks every row of the form: quadratic; not
+//     at 10,000 fields);
 //   - the floor: the two statements IsValid sends, as the dialect adapted them,
-//     prepared and stepped to the last row through the sqlite3 C API directly;
+//     prepared once and kept, stepped to the last row through the sqlite3 C
+//     API directly, each value read as it is stored, on a connection opened
+//     as the library opens its sessions with the library's collation
+//     registered as the library registers it;
 //   - the request's posted-field lookups alone (its count and one item per
 //     field), through web::Request and through a scan of the posted pairs per
-//     field, as the request looked fields up before it kept them in a map.
-// At the end the program prints the ratios per form size.
+//     field, as the request looked fields up before it kept them in a map (not
+//     at 10,000 fields).
+// Every side reads the form's rows from the database file (its journal is
+// checkpointed once the form is registered). The benchmarks run in interleaved
+// repetitions; at the end the program prints the ratios per form size from the
+// medians.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -140,6 +149,13 @@ Setup& SetupFor(int fields) {
   }
   CommitForm(setup->current.connection_string(), setup->form);
   CommitForm(setup->former.connection_string(), setup->form);
+  // The form's rows go from the journal into the database file, so that every
+  // side reads them from the same place whatever ran before it.
+  for (const TempDatabase* db : {&setup->current, &setup->former}) {
+    if (!ExecBare(db->path(), "PRAGMA wal_checkpoint(TRUNCATE)")) {
+      throw std::runtime_error("could not checkpoint the journal");
+    }
+  }
   db::TapStart();
   Check(setup->current.connection_string(), PostedContext(setup->form.post));
   db::TapStop();
@@ -171,41 +187,58 @@ void BM_IsValidFormerIndex(benchmark::State& state) {
   RunCheck(state, setup.former.connection_string(), setup.form);
 }
 
-// Prepares and steps every statement of sql to its end, reading each column.
-bool RunBare(sqlite3* db, const std::string& sql) {
-  const char* tail = sql.c_str();
-  while (*tail) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK) return false;
-    if (!stmt) continue;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-        benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-      }
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) return false;
+// Reads column c of the current row as it is stored (a number as a number,
+// never converted to text).
+void ReadColumn(sqlite3_stmt* stmt, int c) {
+  switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+      benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
+      break;
+    case SQLITE_FLOAT:
+      benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+      break;
+    case SQLITE_NULL:
+      break;
+    default:
+      benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+      benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
+      break;
   }
-  return true;
 }
 
 void BM_BareQueries(benchmark::State& state) {
   Setup& setup = SetupFor(static_cast<int>(state.range(0)));
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(setup.current.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-          SQLITE_OK ||
+  // Opened as the library opens its sessions: without the connection's lock.
+  if (sqlite3_open_v2(setup.current.path().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK ||
       db::sqlite::RegisterCollation(db) != SQLITE_OK) {
     state.SkipWithError("could not open the database");
   }
+  // Prepared once and kept, as the library keeps them.
+  std::vector<sqlite3_stmt*> statements;
+  for (const std::string& sql : setup.adapted) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+        SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(db));
+    }
+    statements.push_back(stmt);
+  }
   for (auto _ : state) {
-    for (const std::string& sql : setup.adapted) {
-      if (!RunBare(db, sql)) {
+    for (sqlite3_stmt* stmt : statements) {
+      int rc;
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) ReadColumn(stmt, c);
+      }
+      sqlite3_reset(stmt);
+      if (rc != SQLITE_DONE) {
         state.SkipWithError(sqlite3_errmsg(db));
         break;
       }
     }
   }
+  for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
   sqlite3_close_v2(db);
   state.counters["statements"] = static_cast<double>(setup.adapted.size());
 }
@@ -249,13 +282,14 @@ void BM_LookupScan(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_IsValid)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IsValid)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IsValidFormerIndex)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareQueries)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareQueries)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupMap)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupScan)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The console output, then the ratios of each form size by CPU time.
+// The console output, then the ratios of each form size by CPU time, from the
+// medians of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -263,14 +297,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        cpu_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedCPUTime();
-      }
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      cpu_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedCPUTime();
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const char* size : {"100", "1000"}) {
+    for (const char* size : {"100", "1000", "10000"}) {
       Ratio("IsValid / bare queries", "BM_IsValid", "BM_BareQueries", size);
       Ratio("former index / IsValid", "BM_IsValidFormerIndex", "BM_IsValid", size);
       Ratio("scan lookups / map lookups", "BM_LookupScan", "BM_LookupMap", size);
@@ -289,8 +323,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Interleaved repetitions by default, so that a burst of load on the shared
+  // machine hits every side of a ratio alike; the command line's flags win.
+  std::vector<char*> args = {argv[0]};
+  static char repetitions[] = "--benchmark_repetitions=9";
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.end(), {repetitions, interleave, aggregates});
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -3,15 +3,28 @@
 // address, check it and save it. Each iteration moves the person between two
 // addresses, so every save changes the stored row.
 //
-// Beside it, the database's floor: exactly the statements that round trips
+// Beside it, the database's floors: exactly the statements that round trips
 // sent (from the statement tap, as the dialect adapted them), replayed through
-// the sqlite3 C API on one connection, in the same transactions as the library
-// runs them (each writer's statements between BEGIN IMMEDIATE and COMMIT, the
-// reads on their own). Iteration n replays the round trip of the same
-// direction as the library's iteration n, under a form GUID of its own, so both
-// sides write the same rows. Both run on disk (the temporary folder) and on a
-// memory-backed file system (/dev/shm); at the end the program prints the round
-// trip's time as a ratio to the floor on each.
+// the sqlite3 C API on one connection opened as the library opens its
+// sessions, with the library's pragma, functions and collation, in the same
+// transactions as the library runs them (each writer's statements between
+// BEGIN IMMEDIATE and COMMIT, the reads on their own), each value read as it
+// is stored.
+// Iteration n replays the round trip of the same direction as the library's
+// iteration n, under a form GUID of its own, so both sides write the same
+// rows. The floors differ in what they prepare:
+//   - BareReplay prepares every statement every time;
+//   - BareReplayKept keeps each text's prepared statements (and those of
+//     BEGIN IMMEDIATE and COMMIT) for its next run; the texts that name the
+//     iteration's form GUID are new each time, so they are prepared each time;
+//   - BareReplayBound prepares every statement once and binds the form GUID
+//     as a parameter: the fastest plain way to send these statements.
+// All run on disk (the temporary folder) and on a memory-backed file system
+// (/dev/shm), in interleaved repetitions; at the end the program prints the
+// round trip's time as a ratio to each floor on each, from the medians. The
+// round trip also counts, per iteration, the statements the embedded engine
+// prepared, the batches the dialect adapted and the checks of a pooled
+// session's file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -24,9 +37,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "db/sqlite/functions.h"
+#include "db/sqlite/statement_cache.h"
 #include "mervox/address.h"
 #include "mervox/collections.h"
 #include "mervox/db/connection.h"
@@ -192,6 +207,12 @@ void RoundTrips(benchmark::State& state, const std::string& dir) {
   const std::string cs = db::EmbeddedConnectionString(database.path());
   ResetPageContext();
   const auto settings = Settings();
+  // The first round trips of each direction meet their statements for the
+  // first time; the counts are of the later ones.
+  for (size_t warm = 0; warm < 2; ++warm) {
+    RoundTrip(cs, settings, kStates[warm], kStates[1 - warm]);
+  }
+  const db::sqlite::StatementCounters before = db::sqlite::ThisThreadStatementCounters();
   size_t i = 0;
   for (auto _ : state) {
     if (!RoundTrip(cs, settings, kStates[i % 2], kStates[(i + 1) % 2])) {
@@ -200,6 +221,11 @@ void RoundTrips(benchmark::State& state, const std::string& dir) {
     }
     ++i;
   }
+  const db::sqlite::StatementCounters& after = db::sqlite::ThisThreadStatementCounters();
+  const double n = i > 0 ? static_cast<double>(i) : 1;
+  state.counters["prepared"] = static_cast<double>(after.prepared - before.prepared) / n;
+  state.counters["adapted"] = static_cast<double>(after.adapted - before.adapted) / n;
+  state.counters["file_checks"] = static_cast<double>(after.file_checks - before.file_checks) / n;
   ResetPageContext();
 }
 
@@ -261,11 +287,18 @@ std::string RecordedGuid(const Recording& recording) {
   return "";
 }
 
+// The form GUID of iteration n of a floor.
+constexpr char kFreshGuidHead[] = "00000000-0000-4000-8000-";
+std::string FreshGuid(size_t n) {
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "%012zu", n % 1000000000000);
+  return kFreshGuidHead + std::string(tail);
+}
+
 // The recording with its form GUID replaced by one of its own for iteration n,
 // so that every replay registers a new form as the library does.
 Recording ForIteration(const Recording& recording, const std::string& guid, size_t n) {
-  char fresh[40];
-  std::snprintf(fresh, sizeof fresh, "00000000-0000-4000-8000-%012zu", n);
+  const std::string fresh = FreshGuid(n);
   Recording out = recording;
   for (Phase& phase : out) {
     for (std::string& text : phase.statements) {
@@ -286,11 +319,12 @@ void BareScopeIdentity(sqlite3_context* ctx, int, sqlite3_value**) {
   sqlite3_result_int64(ctx, sqlite3_last_insert_rowid(sqlite3_context_db_handle(ctx)));
 }
 
-// A connection as the library's: WAL, the busy timeout, the collation, the two
-// functions.
+// A connection as the library's: without the connection's lock (one thread
+// uses it), WAL, the busy timeout, the collation, the two functions.
 sqlite3* OpenBare(const std::string& path) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close_v2(db);
     return nullptr;
   }
@@ -303,6 +337,78 @@ sqlite3* OpenBare(const std::string& path) {
   return db;
 }
 
+// Reads column c of the current row as it is stored (a number as a number,
+// never converted to text).
+void ReadColumn(sqlite3_stmt* stmt, int c) {
+  switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+      benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
+      break;
+    case SQLITE_FLOAT:
+      benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+      break;
+    case SQLITE_NULL:
+      break;
+    default:
+      benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+      benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
+      break;
+  }
+}
+
+// Steps a prepared statement to its end, reading each column; then resets it.
+bool StepBare(sqlite3_stmt* stmt) {
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) ReadColumn(stmt, c);
+  }
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE;
+}
+
+// The prepared statements of texts (each may hold several statements), kept
+// for the connection's later runs of the same text.
+class KeptStatements {
+ public:
+  explicit KeptStatements(sqlite3* db) : db_(db) {}
+  ~KeptStatements() {
+    for (auto& [text, stmts] : kept_) Finalize(stmts);
+  }
+  KeptStatements(const KeptStatements&) = delete;
+  KeptStatements& operator=(const KeptStatements&) = delete;
+
+  // The statements of sql, prepared at the first call; null when one does not
+  // prepare.
+  const std::vector<sqlite3_stmt*>* Get(const std::string& sql) {
+    auto it = kept_.find(sql);
+    if (it != kept_.end()) return &it->second;
+    std::vector<sqlite3_stmt*> stmts;
+    if (!Prepare(sql, &stmts)) return nullptr;
+    return &kept_.emplace(sql, std::move(stmts)).first->second;
+  }
+  // Prepares the statements of sql into *out (the caller finalizes them).
+  bool Prepare(const std::string& sql, std::vector<sqlite3_stmt*>* out) {
+    const char* tail = sql.c_str();
+    while (*tail) {
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v3(db_, tail, -1, SQLITE_PREPARE_PERSISTENT, &stmt, &tail) != SQLITE_OK) {
+        Finalize(*out);
+        return false;
+      }
+      if (stmt) out->push_back(stmt);
+    }
+    return true;
+  }
+  static void Finalize(std::vector<sqlite3_stmt*>& stmts) {
+    for (sqlite3_stmt* stmt : stmts) sqlite3_finalize(stmt);
+    stmts.clear();
+  }
+
+ private:
+  sqlite3* db_;
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>> kept_;
+};
+
 // Prepares and steps every statement of sql to its end, reading each column.
 bool RunBare(sqlite3* db, const std::string& sql) {
   const char* tail = sql.c_str();
@@ -310,51 +416,113 @@ bool RunBare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK) return false;
     if (!stmt) continue;  // blanks or a comment
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-        benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-      }
-    }
+    const bool done = StepBare(stmt);
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) return false;
+    if (!done) return false;
   }
   return true;
 }
 
-bool ReplayBare(sqlite3* db, const Recording& recording) {
+// Replays a recording in its transactions: run(sql) runs one text (also BEGIN
+// IMMEDIATE and COMMIT).
+template <typename Run>
+bool ReplayPhases(const Recording& recording, const Run& run) {
+  static const std::string begin = "BEGIN IMMEDIATE", commit = "COMMIT";
   for (const Phase& phase : recording) {
-    if (phase.writer && !RunBare(db, "BEGIN IMMEDIATE")) return false;
+    if (phase.writer && !run(begin)) return false;
     for (const std::string& sql : phase.statements) {
-      if (!RunBare(db, sql)) return false;
+      if (!run(sql)) return false;
     }
-    if (phase.writer && !RunBare(db, "COMMIT")) return false;
+    if (phase.writer && !run(commit)) return false;
   }
   return true;
 }
 
-void BareReplays(benchmark::State& state, const std::string& dir) {
+// The floors differ in how they prepare: every statement every time; or
+// prepared once per text and kept (a text naming the iteration's form GUID is
+// new each time, so it is prepared, run and finalized); or every statement
+// prepared once, with the form GUID bound as a parameter.
+enum class Floor { kPrepareEach, kKeptByText, kKeptBound };
+
+// A recorded text with its quoted form GUID as the parameter ?1.
+std::string WithGuidParameter(const std::string& text, const std::string& guid) {
+  const std::string quoted = "'" + guid + "'";
+  std::string out = text;
+  for (size_t at = out.find(quoted); at != std::string::npos; at = out.find(quoted, at + 2)) {
+    out.replace(at, quoted.size(), "?1");
+  }
+  return out;
+}
+
+void BareReplays(benchmark::State& state, const std::string& dir, Floor floor) {
   const std::array<Recording, 2>& recorded = Recorded();
   const std::array<std::string, 2> guids = {RecordedGuid(recorded[0]), RecordedGuid(recorded[1])};
+  // For the bound floor: the recordings with the form GUID as a parameter.
+  std::array<Recording, 2> bound = recorded;
+  for (size_t d = 0; d < 2; ++d) {
+    for (Phase& phase : bound[d]) {
+      for (std::string& text : phase.statements) text = WithGuidParameter(text, guids[d]);
+    }
+  }
   DemoDatabase database(dir);
   sqlite3* db = OpenBare(database.path());
-  size_t n = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const Recording replay = ForIteration(recorded[n % 2], guids[n % 2], n);
-    ++n;
-    state.ResumeTiming();
-    if (!ReplayBare(db, replay)) {
-      state.SkipWithError(sqlite3_errmsg(db));
-      break;
+  {
+    KeptStatements kept(db);
+    size_t n = 0;
+    for (auto _ : state) {
+      bool ok = true;
+      if (floor == Floor::kKeptBound) {
+        const std::string fresh = FreshGuid(n);
+        ok = ReplayPhases(bound[n % 2], [&](const std::string& sql) {
+          const std::vector<sqlite3_stmt*>* stmts = kept.Get(sql);
+          if (!stmts) return false;
+          for (sqlite3_stmt* stmt : *stmts) {
+            if (sqlite3_bind_parameter_count(stmt) > 0) {
+              sqlite3_bind_text(stmt, 1, fresh.data(), static_cast<int>(fresh.size()),
+                                SQLITE_STATIC);
+            }
+            if (!StepBare(stmt)) return false;
+          }
+          return true;
+        });
+      } else {
+        state.PauseTiming();
+        const Recording replay = ForIteration(recorded[n % 2], guids[n % 2], n);
+        state.ResumeTiming();
+        ok = ReplayPhases(replay, [&](const std::string& sql) {
+          if (floor == Floor::kPrepareEach) return RunBare(db, sql);
+          // A text that names this iteration's form comes only once.
+          if (sql.find(kFreshGuidHead) != std::string::npos) {
+            std::vector<sqlite3_stmt*> stmts;
+            bool done = kept.Prepare(sql, &stmts);
+            for (sqlite3_stmt* stmt : stmts) done = done && StepBare(stmt);
+            KeptStatements::Finalize(stmts);
+            return done;
+          }
+          const std::vector<sqlite3_stmt*>* stmts = kept.Get(sql);
+          if (!stmts) return false;
+          for (sqlite3_stmt* stmt : *stmts) {
+            if (!StepBare(stmt)) return false;
+          }
+          return true;
+        });
+      }
+      ++n;
+      if (!ok) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        break;
+      }
     }
   }
   state.counters["statements"] = static_cast<double>(StatementCount(recorded[0]));
   sqlite3_close_v2(db);
 }
 
-// The console output, then the round trip as a multiple of the floor on each
-// file system, by wall-clock time (the writes wait for the disk) and by CPU time.
+constexpr const char* kFloors[] = {"BareReplay", "BareReplayKept", "BareReplayBound"};
+
+// The console output, then the round trip as a multiple of each floor on each
+// file system, by wall-clock time (the writes wait for the disk) and by CPU
+// time: medians of the interleaved repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -362,22 +530,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      if (run.error_occurred) continue;
+      const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians_[name] = times;
+      } else {
+        single_[name] = times;
       }
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    std::printf("\nratios (medians of interleaved repetitions):\n");
     for (const Place& place : Places()) {
-      auto trip = times_.find(std::string("RoundTrip/") + place.name);
-      auto floor = times_.find(std::string("BareReplay/") + place.name);
-      if (trip == times_.end() || floor == times_.end() || floor->second.real <= 0 ||
-          floor->second.cpu <= 0) {
-        continue;
+      const Times* trip = Find(std::string("RoundTrip/") + place.name);
+      for (const char* floor : kFloors) {
+        const Times* bottom = Find(std::string(floor) + "/" + place.name);
+        if (!trip || !bottom || bottom->real <= 0 || bottom->cpu <= 0) continue;
+        std::printf("  round trip / %-16s on %-4s: %5.2f (wall) %5.2f (CPU)\n", floor, place.name,
+                    trip->real / bottom->real, trip->cpu / bottom->cpu);
       }
-      std::printf("round trip / bare replay on %s: %.2f (wall), %.2f (CPU)\n", place.name,
-                  trip->second.real / floor->second.real, trip->second.cpu / floor->second.cpu);
     }
   }
 
@@ -386,22 +559,41 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double real = 0;
     double cpu = 0;
   };
-  std::map<std::string, Times> times_;
+  const Times* Find(const std::string& name) const {
+    auto median = medians_.find(name);
+    if (median != medians_.end()) return &median->second;
+    auto single = single_.find(name);
+    return single == single_.end() ? nullptr : &single->second;
+  }
+  std::map<std::string, Times> medians_;
+  std::map<std::string, Times> single_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Interleaved repetitions by default, so that a burst of load on the shared
+  // machine hits every side of a ratio alike; the command line's flags win.
+  std::vector<char*> args = {argv[0]};
+  static char repetitions[] = "--benchmark_repetitions=9";
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.end(), {repetitions, interleave, aggregates});
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   std::printf("statements per round trip: %zu\n", StatementCount(Recorded()[0]));
   for (const Place& place : Places()) {
     benchmark::RegisterBenchmark((std::string("RoundTrip/") + place.name).c_str(), RoundTrips,
                                  place.dir)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string("BareReplay/") + place.name).c_str(), BareReplays,
-                                 place.dir)
-        ->Unit(benchmark::kMicrosecond);
+    const Floor floors[] = {Floor::kPrepareEach, Floor::kKeptByText, Floor::kKeptBound};
+    for (size_t f = 0; f < std::size(floors); ++f) {
+      benchmark::RegisterBenchmark((std::string(kFloors[f]) + "/" + place.name).c_str(),
+                                   BareReplays, place.dir, floors[f])
+          ->Unit(benchmark::kMicrosecond);
+    }
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

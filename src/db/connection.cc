@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "db/backend.h"
-#include "mervox/text.h"
 
 namespace mervox::db {
 namespace {
@@ -25,7 +24,7 @@ Tap& ThreadTap() {
 // Records a statement as sent; on leaving scope, puts the adapted text into its entry.
 class TapRecord {
  public:
-  explicit TapRecord(std::string sql) {
+  explicit TapRecord(const std::string& sql) {
     Tap& tap = ThreadTap();
     if (tap.hook && !tap.in_hook) {
       tap.in_hook = true;
@@ -36,7 +35,7 @@ class TapRecord {
       tap.hook(sql);
     }
     if (!tap.recording) return;
-    tap.entries.push_back(TapEntry{std::move(sql), ""});
+    tap.entries.push_back(TapEntry{sql, ""});
     index_ = tap.entries.size() - 1;
   }
   ~TapRecord() {
@@ -113,7 +112,7 @@ Connection& Connection::operator=(Connection&&) noexcept = default;
 
 void Connection::Open(const std::string& connection_string) {
   backend_.reset();
-  if (text::Trim(connection_string).empty()) {
+  if (connection_string.find_first_not_of(' ') == std::string::npos) {  // blank, as Trim reads it
     // ADO's own complaint when a page never set its connection string.
     throw DbError(kDbErrOpen, "No connection string was given, so no database can be opened.");
   }
@@ -131,7 +130,17 @@ std::vector<std::string> TakeBackendsUsed() {
 }
 
 std::unique_ptr<Backend> OpenBackend(const std::string& connection_string) {
-  ConnectionTarget target = ParseConnectionString(connection_string);
+  // A thread opens one string again and again: its reading is kept.
+  thread_local std::string last_string;
+  thread_local ConnectionTarget last_target;
+  thread_local bool have_last = false;
+  if (!have_last || last_string != connection_string) {
+    have_last = false;  // until both are in place
+    last_target = ParseConnectionString(connection_string);
+    last_string = connection_string;
+    have_last = true;
+  }
+  const ConnectionTarget& target = last_target;
   switch (target.backend) {
     case BackendKind::kSqlite:
       return OpenSqliteBackend(target.database);

@@ -2,6 +2,7 @@
 // the connections joining it hold.
 #include "mervox/db/unit_of_work.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,6 +21,13 @@ namespace {
 // spellings of one path meet), for ODBC the string itself.
 std::string NameKey(const ConnectionTarget& target, const std::string& connection_string) {
   if (target.backend != BackendKind::kSqlite) return "odbc:" + connection_string;
+  // A path that exists: realpath(3) resolves it as weakly_canonical does, with
+  // half the calls of the system.
+  if (char* resolved = realpath(target.database.c_str(), nullptr)) {
+    std::string key = std::string("sqlite:") + resolved;
+    free(resolved);
+    return key;
+  }
   std::error_code ec;
   std::filesystem::path path = std::filesystem::weakly_canonical(target.database, ec);
   if (ec) path = std::filesystem::path(target.database).lexically_normal();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "db/backend.h"
+#include "mervox/text.h"
 #include "support/odbc_drivers.h"
 #include "support/site_fixture.h"
 
@@ -202,6 +203,73 @@ TEST_F(DemoSiteTest, RecordsetErrors) {
   EXPECT_TRUE(rs.Eof());
   EXPECT_AUTOMATION_ERROR(rs.Field(0), kDbErrNoCurrentRecord);
   EXPECT_AUTOMATION_ERROR(rs.MoveNext(), kDbErrNoCurrentRecord);
+}
+
+// Names answer as text::EqualsNoCase compares them, also where they are not
+// ASCII (a Unicode letter may fold to an ASCII one of another length).
+TEST(Recordset, FieldsAnswerToTheirNamesWithoutRegardToCase) {
+  const std::vector<std::string> names = {"Name",   "NAMEs", "name_", "N\xc3\xa4me", "\xc3\x84",
+                                          "Kelvin", "s",     "",      "\xce\xa3x"};
+  std::vector<Variant> row;
+  for (size_t i = 0; i < names.size(); ++i) row.push_back(Variant(static_cast<int32_t>(i)));
+  Recordset rs(names, {row});
+  const std::vector<std::string> asked = {"name",
+                                          "NAME",
+                                          "Names",
+                                          "names ",
+                                          "NAME_",
+                                          "n\xc3\xa4ME",
+                                          "N\xc3\x84ME",
+                                          "\xc3\xa4",
+                                          "\xc3\x84",
+                                          "KELVIN",
+                                          "\xe2\x84\xaa"
+                                          "elvin",
+                                          "S",
+                                          "\xc5\xbf",
+                                          "",
+                                          "\xcf\x83X",
+                                          "\xcf\x82x",
+                                          "x",
+                                          "Nam",
+                                          "Nameх"};
+  for (const std::string& a : asked) {
+    int expected = -1;
+    for (size_t i = 0; i < names.size() && expected < 0; ++i) {
+      if (text::EqualsNoCase(names[i], a)) expected = static_cast<int>(i);
+    }
+    EXPECT_EQ(rs.HasField(a), expected >= 0) << a;
+    if (expected >= 0) {
+      EXPECT_EQ(rs.Field(a), Variant(int32_t{expected})) << a;
+    } else {
+      EXPECT_AUTOMATION_ERROR(rs.Field(a), kDbErrItemNotFound);
+    }
+  }
+}
+
+// Looked up row after row, in any order, a name answers with its first field.
+TEST(Recordset, AFieldByNameIsTheFirstOfThatName) {
+  Recordset rs({"a", "b", "A", "c", "B"},
+               {{Variant(int32_t{0}), Variant(int32_t{1}), Variant(int32_t{2}), Variant(int32_t{3}),
+                 Variant(int32_t{4})},
+                {Variant(int32_t{10}), Variant(int32_t{11}), Variant(int32_t{12}),
+                 Variant(int32_t{13}), Variant(int32_t{14})}});
+  Recordset unique({"x", "y", "z"},
+                   {{Variant(int32_t{0}), Variant(int32_t{1}), Variant(int32_t{2})},
+                    {Variant(int32_t{10}), Variant(int32_t{11}), Variant(int32_t{12})}});
+  for (int row = 0; row < 2; ++row) {
+    for (const char* name : {"a", "b", "A", "c", "B", "c", "a", "b", "b"}) {
+      const int first = std::string("aAbBc").find(name[0]) / 2;  // a/A 0, b/B 1, c 3
+      EXPECT_EQ(rs.Field(name), Variant(int32_t{row * 10 + (first == 2 ? 3 : first)})) << name;
+    }
+    for (const char* name : {"x", "y", "z", "z", "y", "X", "Z", "x"}) {
+      EXPECT_EQ(unique.Field(name), Variant(int32_t{row * 10 + (std::tolower(name[0]) - 'x')}))
+          << name;
+    }
+    EXPECT_AUTOMATION_ERROR(unique.Field("w"), kDbErrItemNotFound);
+    rs.MoveNext();
+    unique.MoveNext();
+  }
 }
 
 TEST_F(DemoSiteTest, TapRecordsSentAndAdaptedText) {

@@ -375,6 +375,41 @@ TEST_F(OdbcPoolTest, ReplacedFileIsNotServedByAStaleSession) {
   EXPECT_FALSE(std::filesystem::exists(db_.path()));
 }
 
+// Whether an insert gives the batch an identity follows the table as it stands
+// at the insert, also when another connection has just given it another key;
+// and a session that answered such questions closes whole, leaving the file
+// open nowhere.
+TEST_F(OdbcPoolTest, AnInsertsIdentityFollowsTheTableAsItStands) {
+  auto identity = [](Connection& c, const std::string& insert) {
+    return c.Execute("SET NOCOUNT ON\r\n" + insert + "\r\nSELECT SCOPE_IDENTITY() as IDENT")
+        .Field(0);
+  };
+  Connection c = db_.Open();
+  Connection other = db_.Open();
+  c.Execute("CREATE TABLE keyed (id INTEGER PRIMARY KEY, v TEXT)");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(CLng(identity(c, "INSERT INTO keyed (v) VALUES ('a')")), 1);
+    EXPECT_EQ(CLng(identity(c, "INSERT INTO keyed (id, v) VALUES (7, 'b')")), 7);
+    other.Execute("DROP TABLE keyed");
+    other.Execute("CREATE TABLE keyed (id TEXT PRIMARY KEY, v TEXT)");
+    EXPECT_TRUE(identity(c, "INSERT INTO keyed (id, v) VALUES ('k', 'c')").IsNull());
+    other.Execute("DROP TABLE keyed");
+    other.Execute("CREATE TABLE keyed (id INTEGER PRIMARY KEY, v TEXT)");
+  }
+  c.Close();
+  other.Close();
+  odbc::CloseIdleSessions();
+  int open = 0;
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code ignored;
+    const std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
+    if (target == db_.path() || target == db_.path() + " (deleted)") ++open;
+  }
+  EXPECT_EQ(open, 0);
+}
+
 TEST_F(OdbcPoolTest, SessionThatChangedItsSettingsIsNotReused) {
   {
     Connection c = db_.Open();

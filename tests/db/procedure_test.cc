@@ -98,6 +98,30 @@ TEST_F(ProcedureTest, ReturnOfNullIsZeroAndEndsTheBody) {
   EXPECT_TRUE(r.rows.HasField("one"));
 }
 
+// A call reads its procedure and runs the body's statements each in a read or
+// write of the database that ends with the call: between calls another
+// connection writes and checkpoints the whole log (which waits for every
+// reader), and each call sees what was written before it, also when the body
+// failed, and from the calls that find their statements kept prepared on.
+TEST_F(ProcedureTest, ACallLeavesNoReadOfTheDatabaseOpen) {
+  c_.Execute(
+      "INSERT INTO mervox_procedure (name, params, body) VALUES ('usp_count_then_add', '@a', "
+      "'SELECT count(*) AS n FROM location WHERE town = @a\nINSERT INTO location (town) VALUES "
+      "(@a)'), ('usp_count', '@a', 'SELECT count(*) AS n FROM location WHERE town = @a'), "
+      "('usp_undeclared', '@a', 'SELECT count(*) AS n FROM location WHERE town = @b')");
+  Connection other = db_.Open();
+  for (int call = 0; call < 3; ++call) {
+    other.Execute("INSERT INTO location (town) VALUES ('Between')");
+    EXPECT_EQ(c_.CallProcedure("usp_count_then_add", {Text("@a", "Between")}).rows.Field("n"),
+              Variant(int32_t{2 * call + 1}));
+    EXPECT_EQ(c_.CallProcedure("usp_count", {Text("@a", "Between")}).rows.Field("n"),
+              Variant(int32_t{2 * call + 2}));
+    EXPECT_THROW(c_.CallProcedure("usp_undeclared", {Text("@a", "Between")}), DbError);
+    Recordset checkpoint = other.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    EXPECT_EQ(checkpoint.Field(0), Variant(int32_t{0})) << "busy at call " << call;
+  }
+}
+
 TEST_F(ProcedureTest, CallErrors) {
   auto description = [&](const std::string& name, const std::vector<Parameter>& params) {
     try {

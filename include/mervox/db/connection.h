@@ -51,6 +51,11 @@ class Recordset {
   std::vector<std::string> names_;
   std::vector<std::vector<Variant>> rows_;
   size_t pos_ = 0;
+  // Where Field(name) looks first: after the field it found last, as fields
+  // are read by name in the same order row after row. Only while no two
+  // fields share a name (unknown until the first lookup by name).
+  mutable size_t next_guess_ = 0;
+  mutable int8_t names_unique_ = -1;
 };
 
 class Backend;  // one open session of an engine (see backend.h)

@@ -196,7 +196,8 @@ OdbcSession::~OdbcSession() {
   if (connected_) {
     RollbackWrite();
     statements_.reset();
-    SQLDisconnect(dbc_);  // frees the hooks with the driver's connection
+    if (hooks_) hooks_->FinalizeKept();  // the driver's connection closes only without them
+    SQLDisconnect(dbc_);                 // frees the hooks with the driver's connection
   }
   hooks_ = nullptr;
   if (dbc_ != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, dbc_);

@@ -1,5 +1,7 @@
 #include "db/sqlite/authorizer.h"
 
+#include <string_view>
+
 namespace mervox::db::sqlite {
 namespace {
 
@@ -31,20 +33,32 @@ bool LeavesConnectionState(int action, const char* a, const char* b, const char*
   }
 }
 
-bool HasIdentityColumn(sqlite3* db, const std::string& table) {
-  sqlite3_stmt* stmt = nullptr;
-  bool identity = false;
-  if (sqlite3_prepare_v2(db,
-                         "SELECT count(*), max(lower(type)) FROM pragma_table_info(?1) "
-                         "WHERE pk > 0",
-                         -1, &stmt, nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1) {
-      const unsigned char* type = sqlite3_column_text(stmt, 1);
-      identity = type && std::string(reinterpret_cast<const char*>(type)) == "integer";
+bool HasIdentityColumn(sqlite3* db, const std::string& table, sqlite3_stmt** kept) {
+  static constexpr char kQuestion[] =
+      "SELECT count(*), max(lower(type)) FROM pragma_table_info(?1) WHERE pk > 0";
+  sqlite3_stmt* stmt = kept ? *kept : nullptr;
+  if (!stmt) {
+    const int rc =
+        kept ? sqlite3_prepare_v3(db, kQuestion, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+             : sqlite3_prepare_v2(db, kQuestion, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      return false;
     }
+    if (kept) *kept = stmt;
   }
-  sqlite3_finalize(stmt);
+  bool identity = false;
+  sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+  if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1) {
+    const unsigned char* type = sqlite3_column_text(stmt, 1);
+    identity = type && std::string_view(reinterpret_cast<const char*>(type)) == "integer";
+  }
+  if (kept) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  } else {
+    sqlite3_finalize(stmt);
+  }
   return identity;
 }
 

@@ -32,7 +32,9 @@ class InternalScope {
 
 // Whether table of db has an identity column: a single INTEGER PRIMARY KEY
 // (the rowid). Asked of the schema as it stands; false when it cannot be
-// read. Run it within an InternalScope.
-bool HasIdentityColumn(sqlite3* db, const std::string& table);
+// read. Run it within an InternalScope. With kept, the question's statement
+// is prepared into *kept at the first call and reused (reset) after; the
+// caller finalizes it before the connection closes.
+bool HasIdentityColumn(sqlite3* db, const std::string& table, sqlite3_stmt** kept = nullptr);
 
 }  // namespace mervox::db::sqlite

@@ -15,7 +15,9 @@
 // - SELECT TOP n (or TOP (n)) becomes LIMIT n at the end of that SELECT's query
 //   (not with PERCENT, WITH TIES or a UNION after it).
 // An IN list without values, which SQL Server rejects and the engine would
-// read as false, is reported in `refused`.
+// read as false, is reported in `refused`. The rewrites look at whether a
+// literal is a text or a number, never at its value: the embedded backend
+// adapts a batch once per shape (statement_shape.h) and relies on that.
 // Pure functions, thread-safe.
 #pragma once
 

@@ -1,7 +1,10 @@
 #include "db/sqlite/functions.h"
 
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -142,30 +145,88 @@ void Convert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_value(ctx, x);
 }
 
+// Bytes 'A'..'Z' of eight at once made lower case, the others as they are.
+uint64_t FoldEight(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t low7 = x & ~kHigh;                         // each byte below 0x80: no carries
+  const uint64_t from_a = low7 + (0x80 - 'A') * kOnes;      // high bit where the byte is >= 'A'
+  const uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit where it is > 'Z'
+  const uint64_t upper = from_a & ~past_z & ~x & kHigh;     // ASCII and in A..Z
+  return x | (upper >> 2);                                  // 0x80 >> 2 is the case bit
+}
+
+// The order of eight bytes of each text once folded: the first byte that
+// differs decides; 0 when none does.
+int CompareEight(uint64_t x, uint64_t y) {
+  if (x == y) return 0;
+  const uint64_t fx = FoldEight(x), fy = FoldEight(y);
+  if (fx == fy) return 0;
+  const int shift = std::countr_zero(fx ^ fy) & ~7;  // little-endian: the first byte
+  return static_cast<int>((fx >> shift) & 0xFF) - static_cast<int>((fy >> shift) & 0xFF);
+}
+
 // Text as SQL Server compares it: letters A-Z without regard to case, as the
 // built-in NOCASE does, and trailing blanks not counted, so 'Quill ' =
 // 'quill'. Trimming (not padding) keeps the order of the built-in NOCASE for
-// every text without trailing blanks.
-int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
-  const auto* a = static_cast<const unsigned char*>(p1);
-  const auto* b = static_cast<const unsigned char*>(p2);
+// every text without trailing blanks. Eight bytes at a time where both texts
+// have them: equal words are skipped, and the first byte that differs once
+// folded decides, as it does byte by byte.
+int CompareBytesNoCase(int n1, const unsigned char* a, int n2, const unsigned char* b) {
   while (n1 > 0 && a[n1 - 1] == ' ') --n1;
   while (n2 > 0 && b[n2 - 1] == ' ') --n2;
+  const int n = n1 < n2 ? n1 : n2;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t x = 0, y = 0;
+    if (n < 8) {
+      // Both padded with zeros alike: the padding never differs.
+      if (n > 0) {
+        std::memcpy(&x, a, n);
+        std::memcpy(&y, b, n);
+      }
+      if (int d = CompareEight(x, y)) return d;
+      return n1 - n2;
+    }
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (int d = CompareEight(x, y)) return d;
+    }
+    if (i < n) {
+      // The last eight bytes: those before i are equal once folded already.
+      std::memcpy(&x, a + n - 8, 8);
+      std::memcpy(&y, b + n - 8, 8);
+      if (int d = CompareEight(x, y)) return d;
+    }
+    return n1 - n2;
+  }
   auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-  for (int i = 0; i < n1 && i < n2; ++i) {
+  for (int i = 0; i < n; ++i) {
     int d = fold(a[i]) - fold(b[i]);
     if (d != 0) return d;
   }
   return n1 - n2;
 }
 
+int CollateNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
+  return CompareBytesNoCase(n1, static_cast<const unsigned char*>(p1), n2,
+                            static_cast<const unsigned char*>(p2));
+}
+
 }  // namespace
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  return CompareBytesNoCase(
+      static_cast<int>(a.size()), reinterpret_cast<const unsigned char*>(a.data()),
+      static_cast<int>(b.size()), reinterpret_cast<const unsigned char*>(b.data()));
+}
 
 int RegisterCollation(sqlite3* db) {
   int rc =
-      sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
+      sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, CollateNoCase, nullptr);
   if (rc == SQLITE_OK) {
-    rc = sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
+    rc = sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CollateNoCase, nullptr);
   }
   return rc;
 }

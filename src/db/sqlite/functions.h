@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "mervox/variant.h"
 
@@ -33,6 +34,10 @@ struct BatchState {
 // Registers the functions and the collation on db; state must outlive the
 // connection. Returns an SQLite result code.
 int RegisterFunctions(sqlite3* db, BatchState* state);
+// The collation's order of two texts (negative, 0 or positive): ASCII letters
+// without regard to case, trailing blanks not counted, bytes otherwise.
+int CompareNoCase(std::string_view a, std::string_view b);
+
 // Registers only the collation (for a connection that builds a schema, so that
 // its indexes are ordered as every later connection compares). It also takes
 // the built-in name NOCASE, which databases made before kCollation existed name

@@ -1,6 +1,6 @@
 #include "db/sqlite/procedure_text.h"
 
-#include "db/sqlite/sql_tokens.h"
+#include "db/sqlite/sql_lexer.h"
 #include "mervox/text.h"
 
 namespace mervox::db::sqlite {
@@ -37,14 +37,22 @@ std::string UndeclaredVariableError(std::string_view name) {
 }
 
 std::optional<std::string> ReturnExpression(const std::string& statement) {
-  std::vector<Token> tokens = Tokenize(statement);
-  size_t offset = 0;
-  for (const Token& t : tokens) {
-    if (t.Significant()) {
-      if (!IsWord(t, "RETURN")) return std::nullopt;
-      return text::Trim(statement.substr(offset + t.text.size()));
+  // Only the first token that is no blank or comment counts: a call asks this
+  // of every statement of its procedure, so the rest is never read.
+  for (size_t i = 0; i < statement.size();) {
+    const TokenSpan t = NextToken(statement, i);
+    if (t.kind == TokenKind::kSpace || t.kind == TokenKind::kComment) {
+      i = t.end;
+      continue;
     }
-    offset += t.text.size();
+    constexpr std::string_view kReturn = "RETURN";
+    if (t.kind != TokenKind::kWord || t.end - i != kReturn.size()) return std::nullopt;
+    for (size_t k = 0; k < kReturn.size(); ++k) {
+      char c = statement[i + k];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != kReturn[k]) return std::nullopt;
+    }
+    return text::Trim(std::string_view(statement).substr(t.end));
   }
   return std::nullopt;
 }

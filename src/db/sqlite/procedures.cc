@@ -55,12 +55,22 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
                                              const std::vector<Parameter>& params,
                                              std::string* adapted) {
   batch_.identity.reset();
-  // The procedure's row.
+  // The procedure's row. Its statement is kept prepared for the session's
+  // later calls (a database without our table prepares it again next time,
+  // and has no procedure now), and it is reset by `lookup` below.
   std::string param_list, body;
   bool found = false;
+  struct Lookup {
+    sqlite3_stmt* stmt = nullptr;
+    void End() {
+      if (!stmt) return;
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+      stmt = nullptr;
+    }
+    ~Lookup() { End(); }
+  } lookup;
   {
-    // Kept prepared for the session's later calls; a database without our
-    // table prepares it again next time (and has no procedure now).
     int rc = SQLITE_OK;
     if (!procedure_stmt_) {
       rc = sqlite3_prepare_v3(db_, kProcedureQuery, -1, SQLITE_PREPARE_PERSISTENT, &procedure_stmt_,
@@ -68,6 +78,7 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
     }
     if (rc == SQLITE_OK) {
       sqlite3_stmt* stmt = procedure_stmt_;
+      lookup.stmt = stmt;
       sqlite3_bind_text(stmt, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
       rc = sqlite3_step(stmt);
       if (rc == SQLITE_ROW) {
@@ -79,9 +90,9 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
         };
         param_list = text_of(0);
         body = text_of(1);
+      } else {
+        lookup.End();
       }
-      sqlite3_reset(stmt);
-      sqlite3_clear_bindings(stmt);
     }
     if (!found && rc != SQLITE_DONE && rc != SQLITE_ERROR) Fail(rc);  // busy, I/O, ...
   }
@@ -109,7 +120,22 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
   const AdaptedBatch& batch = cached->batch;
   *adapted = cached->joined;
   if (!batch.refused.empty()) throw SqliteError(kDbErrStatement, batch.refused, SQLITE_ERROR);
-  if (batch.uses_catalogue) EnsureCatalogue();
+  if (batch.uses_catalogue) {
+    lookup.End();
+    EnsureCatalogue();
+  }
+  // While the lookup has not been reset, its read of the database stays open.
+  // Outside a transaction, a first statement that is a query and only reads
+  // (as its kept prepared form says) runs in that read too, instead of taking
+  // one of its own; any other one runs after the lookup ended (a write must
+  // not begin from an older read, and BEGIN, which only reads, must not take
+  // the lookup's read into its transaction).
+  const PreparedCache::Entry* first =
+      batch.statements.empty() ? nullptr : prepared_.Take(batch.statements.front());
+  if (!first || !sqlite3_stmt_readonly(first->stmt) || sqlite3_column_count(first->stmt) == 0 ||
+      !sqlite3_get_autocommit(db_)) {
+    lookup.End();
+  }
   ProcedureResult result;
   for (const std::string& statement : batch.statements) {
     if (std::optional<std::string> expr = ReturnExpression(statement)) {
@@ -124,6 +150,7 @@ ProcedureResult SqliteSession::CallProcedure(const std::string& name,
       break;
     }
     Rows rows = Run(statement, &binder, true);
+    lookup.End();
     if (rows.has_columns) {
       result.rows = Recordset(std::move(rows.names), std::move(rows.rows));
     }

@@ -70,9 +70,15 @@ void SessionHooks::Reset() {
 }
 
 bool SessionHooks::HasIdentity(const std::string& table) {
-  // Asked afresh each time: another connection may change the schema.
+  // Asked afresh each time (another connection may change the schema), of a
+  // statement kept prepared, which the engine prepares again after a change.
   InternalScope internal(&internal_);
-  return HasIdentityColumn(db_, table);
+  return HasIdentityColumn(db_, table, &identity_stmt_);
+}
+
+void SessionHooks::FinalizeKept() noexcept {
+  sqlite3_finalize(identity_stmt_);
+  identity_stmt_ = nullptr;
 }
 
 }  // namespace mervox::db::sqlite

@@ -20,6 +20,7 @@ namespace mervox::db::sqlite {
 class SessionHooks {
  public:
   SessionHooks() = default;
+  ~SessionHooks() { FinalizeKept(); }
   SessionHooks(const SessionHooks&) = delete;
   SessionHooks& operator=(const SessionHooks&) = delete;
 
@@ -55,6 +56,11 @@ class SessionHooks {
   void ClearTaint() { tainted_ = false; }
   // Forgets per-batch and cached state, for the connection's next user.
   void Reset();
+  // Finalizes the statements the hooks keep prepared on the connection (the
+  // question whether a table has an identity): call before the connection
+  // closes, which it cannot while one of them lives. Later calls prepare them
+  // again.
+  void FinalizeKept() noexcept;
 
  private:
   static int Authorize(void* self, int action, const char* a, const char* b, const char* c,
@@ -66,7 +72,8 @@ class SessionHooks {
   bool internal_ = false;  // our own statements are running
   bool tainted_ = false;
   bool catalogue_ready_ = false;
-  std::string insert_table_;  // the table the statement being run inserts into
+  std::string insert_table_;               // the table the statement being run inserts into
+  sqlite3_stmt* identity_stmt_ = nullptr;  // HasIdentity's, kept prepared
   int64_t changes_before_ = 0;
 };
 

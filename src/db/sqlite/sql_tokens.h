@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace mervox::db::sqlite {
+#include "db/sqlite/sql_lexer.h"
 
-enum class TokenKind { kSpace, kComment, kString, kQuotedName, kNumber, kWord, kOp };
+namespace mervox::db::sqlite {
 
 struct Token {
   TokenKind kind;

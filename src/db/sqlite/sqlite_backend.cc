@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 
 #include "db/busy_timeout.h"
@@ -99,8 +100,11 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const std::string& path) {
     throw SqliteError(kDbErrOpen, "The connection string names no embedded database file.", 0);
   }
   std::unique_ptr<SqliteSession> s(new SqliteSession());
-  // Without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
-  int rc = sqlite3_open_v2(path.c_str(), &s->db_, SQLITE_OPEN_READWRITE, nullptr);
+  // Without SQLITE_OPEN_CREATE: a missing file is an error, never a new
+  // database. A session belongs to one thread (as its Connection does), so
+  // the engine need not lock the connection around every call.
+  int rc =
+      sqlite3_open_v2(path.c_str(), &s->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     int code = s->db_ ? sqlite3_extended_errcode(s->db_) : rc;
     throw SqliteError(
@@ -157,8 +161,10 @@ int SqliteSession::WaitWhileBusy(void* self, int attempts) {
 
 SqliteSession::~SqliteSession() {
   prepared_.Clear();
-  sqlite3_finalize(schema_stmt_);
-  sqlite3_finalize(procedure_stmt_);
+  for (sqlite3_stmt* stmt :
+       {schema_stmt_, procedure_stmt_, begin_stmt_, commit_stmt_, rollback_stmt_}) {
+    sqlite3_finalize(stmt);
+  }
   sqlite3_close_v2(db_);
 }
 
@@ -175,18 +181,14 @@ int SqliteSession::Authorize(void* self, int action, const char* a, const char* 
 
 bool SqliteSession::ResetForReuse() {
   if (tainted_ || !file_known_) return false;
-  // The cached statements stay prepared; none may still be running.
-  for (sqlite3_stmt* stmt = sqlite3_next_stmt(db_, nullptr); stmt;
-       stmt = sqlite3_next_stmt(db_, stmt)) {
-    if (sqlite3_stmt_busy(stmt)) return false;
+  if (!sqlite3_get_autocommit(db_) &&
+      (ExecKept(&rollback_stmt_, "ROLLBACK") != SQLITE_OK || !sqlite3_get_autocommit(db_))) {
+    return false;
   }
-  if (!sqlite3_get_autocommit(db_)) {
-    InternalScope internal(&internal_);
-    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        !sqlite3_get_autocommit(db_)) {
-      return false;
-    }
-  }
+  // The cached statements stay prepared. Each use resets its statement, so
+  // none should still be running: outside a transaction, one that is would
+  // still hold its read of the database.
+  if (sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE) return false;
   batch_.identity.reset();
   insert_table_.clear();
   sqlite3_set_last_insert_rowid(db_, 0);
@@ -207,13 +209,13 @@ int64_t SqliteSession::SchemaVersion() {
 }
 
 bool SqliteSession::ServesFile(const std::string& path) const {
+  // The device and inode were those of the descriptor the engine holds when
+  // the session opened; while it holds the file open, no other file can have
+  // them.
   struct stat st;
-  if (!file_known_ || stat(path.c_str(), &st) != 0) return false;
-  if (st.st_dev != file_dev_ || st.st_ino != file_ino_) return false;
-  // The engine compares the name with the inode of the descriptor it holds.
-  int moved = 1;
-  return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
-         moved == 0;
+  ++ThisThreadStatementCounters().file_checks;
+  return file_known_ && stat(path.c_str(), &st) == 0 && st.st_dev == file_dev_ &&
+         st.st_ino == file_ino_;
 }
 
 void SqliteSession::Fail(int rc) {
@@ -227,15 +229,27 @@ int SqliteSession::ExecInternal(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
+int SqliteSession::ExecKept(sqlite3_stmt** kept, const char* sql) {
+  InternalScope internal(&internal_);
+  if (!*kept) {
+    ++ThisThreadStatementCounters().prepared;
+    int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, kept, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  int rc = sqlite3_step(*kept);
+  sqlite3_reset(*kept);  // keeps the error for sqlite3_errmsg and the extended code
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 void SqliteSession::BeginWrite() {
-  int rc = ExecInternal("BEGIN IMMEDIATE");
+  int rc = ExecKept(&begin_stmt_, "BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) Fail(rc);
   batch_.now = CurrentClock().Now();
 }
 
 void SqliteSession::CommitWrite() {
   batch_.now.reset();
-  int rc = ExecInternal("COMMIT");
+  int rc = ExecKept(&commit_stmt_, "COMMIT");
   if (rc == SQLITE_OK) return;
   int code = sqlite3_extended_errcode(db_);
   std::string message = ErrorText(code ? code : rc, sqlite3_errmsg(db_), db_);
@@ -245,7 +259,7 @@ void SqliteSession::CommitWrite() {
 
 void SqliteSession::RollbackWrite() noexcept {
   batch_.now.reset();
-  if (!sqlite3_get_autocommit(db_)) ExecInternal("ROLLBACK");
+  if (!sqlite3_get_autocommit(db_)) ExecKept(&rollback_stmt_, "ROLLBACK");
 }
 
 bool SqliteSession::InTransaction() const { return !sqlite3_get_autocommit(db_); }
@@ -267,7 +281,9 @@ bool SqliteSession::HasIdentity(const std::string& table) {
 }
 
 std::string SqliteSession::Describe() const {
-  return std::string("sqlite (embedded engine ") + sqlite3_libversion() + ")";
+  static const std::string description =
+      std::string("sqlite (embedded engine ") + sqlite3_libversion() + ")";
+  return description;
 }
 
 void SqliteSession::EnsureCatalogue() {
@@ -285,7 +301,7 @@ SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binde
   Rows out;
   // Most statements come again: their prepared form is reused.
   if (const PreparedCache::Entry* cached = prepared_.Take(statement)) {
-    Step(cached->stmt, cached->inserts, binder, keep_rows, /*cached=*/true, &out);
+    Step(cached->stmt, cached->inserts, binder, nullptr, keep_rows, /*cached=*/true, &out);
     return out;
   }
   const char* p = statement.c_str();
@@ -296,6 +312,7 @@ SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binde
     const bool whole_text = p == statement.c_str();
     insert_table_.clear();
     schema_statement_ = false;
+    ++ThisThreadStatementCounters().prepared;
     int rc = sqlite3_prepare_v3(db_, p, static_cast<int>(end - p), SQLITE_PREPARE_PERSISTENT, &stmt,
                                 &tail);
     if (rc != SQLITE_OK) Fail(rc);
@@ -311,20 +328,55 @@ SqliteSession::Rows SqliteSession::Run(const std::string& statement, const Binde
     bool keep = whole_text && p == end && !schema_statement_;
     std::string inserts = insert_table_;
     if (keep) prepared_.Put(statement, PreparedCache::Entry{stmt, inserts});
-    Step(stmt, inserts, binder, keep_rows && !out.has_columns, keep, &out);
+    Step(stmt, inserts, binder, nullptr, keep_rows && !out.has_columns, keep, &out);
   }
   return out;
 }
 
+bool SqliteSession::RunShaped(const ShapedStatement& statement, const Literals& literals,
+                              bool keep_rows, Rows* out) {
+  const PreparedCache::Entry* entry = prepared_.Take(statement.sql);
+  if (!entry) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const char* end = statement.sql.data() + statement.sql.size();
+    insert_table_.clear();
+    schema_statement_ = false;
+    ++ThisThreadStatementCounters().prepared;
+    int rc = sqlite3_prepare_v3(db_, statement.sql.data(), static_cast<int>(statement.sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    bool fits = rc == SQLITE_OK && stmt && !schema_statement_ &&
+                sqlite3_bind_parameter_count(stmt) == static_cast<int>(statement.slots.size());
+    while (fits && tail < end && std::isspace(static_cast<unsigned char>(*tail))) ++tail;
+    fits = fits && tail == end;
+    // A parameter in a column's name: the literal would have named it.
+    for (int i = 0, n = fits ? sqlite3_column_count(stmt) : 0; i < n; ++i) {
+      const char* name = sqlite3_column_name(stmt, i);
+      if (name && std::strchr(name, '?')) fits = false;
+    }
+    if (!fits) {
+      sqlite3_finalize(stmt);
+      return false;
+    }
+    entry = prepared_.Put(statement.sql, PreparedCache::Entry{stmt, insert_table_});
+  }
+  Literals bound = literals;
+  bound.slots = &statement.slots;
+  Step(entry->stmt, entry->inserts, nullptr, &bound, keep_rows, /*cached=*/true, out);
+  return true;
+}
+
 void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const Binder* binder,
-                         bool keep_rows, bool cached, Rows* out) {
-  // A cached statement is reset for its next use, any other one finalized.
+                         const Literals* literals, bool keep_rows, bool cached, Rows* out) {
+  // A cached statement is reset and cleared for its next use, any other one
+  // finalized.
   struct Guard {
     sqlite3_stmt* stmt;
     bool cached;
     ~Guard() {
       if (cached) {
         sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
       } else {
         sqlite3_finalize(stmt);
       }
@@ -332,6 +384,22 @@ void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const B
   } guard{stmt, cached};
   if (binder) {
     (*binder)(stmt);
+  } else if (literals) {
+    for (size_t k = 0; k < literals->slots->size(); ++k) {
+      const ShapeLiteral& literal = (*literals->literals)[(*literals->slots)[k]];
+      const std::string_view token =
+          literals->tsql.substr(literal.begin, literal.end - literal.begin);
+      const int index = static_cast<int>(k) + 1;
+      if (literal.text) {
+        // The batch's text outlives the run; the value undone lives in scratch_
+        // only until the next literal, so the engine copies it.
+        std::string_view value = TextLiteralValue(token, &scratch_);
+        sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()),
+                          value.data() == scratch_.data() ? SQLITE_TRANSIENT : SQLITE_STATIC);
+      } else {
+        sqlite3_bind_int64(stmt, index, NumberLiteralValue(token));
+      }
+    }
   } else if (sqlite3_bind_parameter_count(stmt) > 0) {
     const char* name = sqlite3_bind_parameter_name(stmt, 1);
     throw SqliteError(kDbErrStatement, UndeclaredVariableError(name ? name : "?"), SQLITE_ERROR);
@@ -345,6 +413,9 @@ void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const B
       out->names.emplace_back(name ? name : "");
     }
   }
+  // The columns' declared types, read at the first row (after the engine
+  // prepared the statement again, if the schema changed) for all rows.
+  std::vector<DeclaredType> declared;
   int64_t changes_before = sqlite3_total_changes64(db_);
   for (;;) {
     int rc = sqlite3_step(stmt);
@@ -353,7 +424,11 @@ void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const B
     if (!keep) continue;
     std::vector<Variant> row;
     row.reserve(columns);
-    for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
+    if (declared.empty()) {
+      declared.reserve(columns);
+      for (int i = 0; i < columns; ++i) declared.push_back(ColumnDeclaredType(stmt, i));
+    }
+    for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i, declared[i]));
     out->rows.push_back(std::move(row));
   }
   if (!inserts.empty() && sqlite3_total_changes64(db_) > changes_before && HasIdentity(inserts)) {
@@ -364,6 +439,29 @@ void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const B
 Recordset SqliteSession::Execute(const std::string& sql, std::string* adapted) {
   RefuseNul(sql, BackendKind::kSqlite, SQLITE_ERROR);
   batch_.identity.reset();
+  if (std::shared_ptr<Shape> shape = ShapeCached(sql, &scan_)) {
+    *adapted = shape->Text(sql, scan_.literals);
+    if (!shape->refused.empty()) throw SqliteError(kDbErrStatement, shape->refused, SQLITE_ERROR);
+    if (shape->uses_catalogue) EnsureCatalogue();
+    const ShapeScan& scan = scan_;  // the session's own, kept for its capacity
+    const Literals literals{sql, &scan.literals, nullptr};
+    Recordset first;
+    bool have_first = false;
+    for (const ShapedStatement& statement : shape->statements) {
+      Rows rows;
+      if (statement.slots.empty()) {
+        rows = Run(statement.pieces.front(), nullptr, !have_first);
+      } else if (!RunShaped(statement, literals, !have_first, &rows)) {
+        ForgetShape(*shape);
+        rows = Run(statement.Text(sql, scan.literals), nullptr, !have_first);
+      }
+      if (!have_first && rows.has_columns) {
+        first = Recordset(std::move(rows.names), std::move(rows.rows));
+        have_first = true;
+      }
+    }
+    return first;
+  }
   std::shared_ptr<const CachedBatch> cached = AdaptCached(sql);
   const AdaptedBatch& batch = cached->batch;
   *adapted = cached->joined;

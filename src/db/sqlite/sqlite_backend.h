@@ -18,6 +18,7 @@
 #include "db/backend.h"
 #include "db/sqlite/functions.h"
 #include "db/sqlite/statement_cache.h"
+#include "db/sqlite/statement_shape.h"
 
 namespace mervox::db::sqlite {
 
@@ -64,19 +65,36 @@ class SqliteSession : public Backend {
     std::vector<std::vector<Variant>> rows;
   };
 
+  // The literals of a batch that a shaped statement binds.
+  struct Literals {
+    std::string_view tsql;
+    const std::vector<ShapeLiteral>* literals;
+    const std::vector<uint32_t>* slots;
+  };
+
   SqliteSession() = default;
   // Prepares (or takes from the cache) and runs one statement to its end.
   // Without a binder the statement may have no parameters. Rows are kept only
   // when keep_rows.
   Rows Run(const std::string& statement, const Binder* binder, bool keep_rows);
-  // Binds, steps and reads one prepared statement; then resets it when cached,
-  // else finalizes it. inserts: the table it inserts into ("" for none).
-  void Step(sqlite3_stmt* stmt, const std::string& inserts, const Binder* binder, bool keep_rows,
-            bool cached, Rows* out);
+  // Runs one statement of a shape with the literals of its batch bound. False
+  // (nothing ran) when the engine does not take the statement so: it does not
+  // prepare as one statement, or its parameters or column names are not what
+  // the shape says; the caller runs the statement's text instead.
+  bool RunShaped(const ShapedStatement& statement, const Literals& literals, bool keep_rows,
+                 Rows* out);
+  // Binds (with binder, or the literals), steps and reads one prepared
+  // statement; then resets it and clears its bindings when cached, else
+  // finalizes it. inserts: the table it inserts into ("" for none).
+  void Step(sqlite3_stmt* stmt, const std::string& inserts, const Binder* binder,
+            const Literals* literals, bool keep_rows, bool cached, Rows* out);
   int64_t SchemaVersion();
   [[noreturn]] void Fail(int rc);
   // Runs one statement of ours (no rows) with the authorizer looking away.
   int ExecInternal(const char* sql);
+  // The same for a statement of ours that runs again and again (BEGIN, COMMIT,
+  // ROLLBACK), kept prepared in *kept.
+  int ExecKept(sqlite3_stmt** kept, const char* sql);
   bool HasIdentity(const std::string& table);
   void EnsureCatalogue();
   static int Authorize(void* self, int action, const char* a, const char* b, const char* c,
@@ -98,8 +116,13 @@ class SqliteSession : public Backend {
   int64_t schema_version_ = -1;             // of the identity cache
   sqlite3_stmt* schema_stmt_ = nullptr;     // PRAGMA schema_version, kept prepared
   sqlite3_stmt* procedure_stmt_ = nullptr;  // the lookup of a procedure's row, kept prepared
+  sqlite3_stmt* begin_stmt_ = nullptr;      // BEGIN IMMEDIATE, COMMIT and ROLLBACK, kept prepared
+  sqlite3_stmt* commit_stmt_ = nullptr;
+  sqlite3_stmt* rollback_stmt_ = nullptr;
   std::unordered_map<std::string, bool> identity_tables_;  // table -> has an identity column
   PreparedCache prepared_;
+  ShapeScan scan_;       // of the batch being run
+  std::string scratch_;  // a text literal's value with its doubled quotes undone
   std::chrono::steady_clock::time_point busy_since_;  // when the current wait began
   std::chrono::milliseconds busy_limit_{0};           // and how long it may last
 };

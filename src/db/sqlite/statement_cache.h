@@ -1,12 +1,15 @@
 // Caches of the embedded backend, so that a statement the library sends again
-// and again (the label lookups of every form, the writers' fixed statements)
-// costs its run only:
-// - AdaptCached: the dialect's adaptation of a T-SQL text, per thread, by the
-//   text as sent (AdaptBatch is pure, so this changes no result);
-// - PreparedCache: a session's prepared statements by their adapted text, reset
-//   after each use; the engine prepares them again by itself after a schema
-//   change.
-// Both are bounded (least recently used entries go first) and belong to one
+// and again (the label lookups of every form, the writers' fixed statements),
+// also with other values in it, costs its run only:
+// - ShapeCached: the shape of a T-SQL text (statement_shape.h), per thread, by
+//   its text with the literals taken out;
+// - AdaptCached: the dialect's adaptation of a T-SQL text that has no shape,
+//   per thread, by the text as sent (AdaptBatch is pure, so neither changes a
+//   result);
+// - PreparedCache: a session's prepared statements by their adapted text (a
+//   shape's with its parameters), reset and cleared after each use; the engine
+//   prepares them again by itself after a schema change.
+// All are bounded (least recently used entries go first) and belong to one
 // thread; nothing in them is shared.
 #pragma once
 
@@ -20,8 +23,19 @@
 #include <unordered_map>
 
 #include "db/sqlite/dialect.h"
+#include "db/sqlite/statement_shape.h"
 
 namespace mervox::db::sqlite {
+
+// What this thread's embedded sessions have done so far, for tests and
+// benchmarks: batches adapted by the dialect, statements prepared, and checks
+// of a pooled session's file.
+struct StatementCounters {
+  int64_t adapted = 0;
+  int64_t prepared = 0;
+  int64_t file_checks = 0;
+};
+StatementCounters& ThisThreadStatementCounters();
 
 // An adapted batch with its statements joined as the tap shows them.
 struct CachedBatch {
@@ -34,6 +48,19 @@ struct CachedBatch {
 std::shared_ptr<const CachedBatch> AdaptCached(const std::string& tsql);
 constexpr size_t kMaxCachedText = 16 * 1024;
 constexpr size_t kAdaptCacheEntries = 512;
+
+// The shape of tsql from this thread's cache, built at the first text of the
+// shape; null when tsql has none (adapt it with AdaptCached). scan->literals
+// receives the literals of tsql that are the shape's parameters (a text sent
+// lately is not scanned again; scan->key is set only when it is).
+std::shared_ptr<Shape> ShapeCached(const std::string& tsql, ShapeScan* scan);
+// From now on, texts of shape are adapted as they stand (the engine did not
+// take a statement of the shape with parameters).
+void ForgetShape(const Shape& shape);
+constexpr size_t kShapeCacheEntries = 512;
+// Texts up to this long are remembered with their literals; longer ones are
+// scanned each time (which costs little beside running them).
+constexpr size_t kMaxRememberedText = 2048;
 
 class PreparedCache {
  public:
@@ -49,12 +76,12 @@ class PreparedCache {
   PreparedCache(const PreparedCache&) = delete;
   PreparedCache& operator=(const PreparedCache&) = delete;
 
-  // The statement prepared for sql, reset and without bindings; null when there
-  // is none (prepare it and Put it).
+  // The statement prepared for sql, reset and without bindings (as each use
+  // leaves it); null when there is none (prepare it and Put it).
   const Entry* Take(const std::string& sql);
   // Keeps a statement that was prepared from the whole of sql; finalizes the
-  // least recently used one when full.
-  void Put(const std::string& sql, Entry entry);
+  // least recently used one when full. Returns the entry kept.
+  const Entry* Put(const std::string& sql, Entry entry);
   // Finalizes every statement.
   void Clear();
 

@@ -18,9 +18,10 @@ std::string ColumnText(sqlite3_stmt* stmt, int col) {
   return p ? std::string(reinterpret_cast<const char*>(p), n) : std::string();
 }
 
-// The value as stored, for columns without a declared type.
-Variant StoredValue(sqlite3_stmt* stmt, int col) {
-  switch (sqlite3_column_type(stmt, col)) {
+// The value as stored (of storage class stored), for columns without a
+// declared type.
+Variant StoredValue(sqlite3_stmt* stmt, int col, int stored) {
+  switch (stored) {
     case SQLITE_INTEGER:
       return LongOrDouble(sqlite3_column_int64(stmt, col));
     case SQLITE_FLOAT:
@@ -98,11 +99,19 @@ bool ParseIsoDate(std::string_view s, DateParts* out) {
   return true;
 }
 
+DeclaredType ColumnDeclaredType(sqlite3_stmt* stmt, int col) {
+  const char* decl = sqlite3_column_decltype(stmt, col);
+  return decl ? ClassifyDeclaredType(decl) : DeclaredType::kNone;
+}
+
 Variant ColumnValue(sqlite3_stmt* stmt, int col) {
+  if (sqlite3_column_type(stmt, col) == SQLITE_NULL) return Variant::Null();
+  return ColumnValue(stmt, col, ColumnDeclaredType(stmt, col));
+}
+
+Variant ColumnValue(sqlite3_stmt* stmt, int col, DeclaredType declared) {
   int stored = sqlite3_column_type(stmt, col);
   if (stored == SQLITE_NULL) return Variant::Null();
-  const char* decl = sqlite3_column_decltype(stmt, col);
-  DeclaredType declared = decl ? ClassifyDeclaredType(decl) : DeclaredType::kNone;
   bool is_int = stored == SQLITE_INTEGER, is_real = stored == SQLITE_FLOAT;
   switch (declared) {
     case DeclaredType::kNone:
@@ -148,7 +157,7 @@ Variant ColumnValue(sqlite3_stmt* stmt, int col) {
     case DeclaredType::kText:
       return Variant(ColumnText(stmt, col));
   }
-  return StoredValue(stmt, col);
+  return StoredValue(stmt, col, stored);
 }
 
 }  // namespace mervox::db::sqlite

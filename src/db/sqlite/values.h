@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "db/declared_type.h"
 #include "mervox/variant.h"
 
 namespace mervox::db::sqlite {
@@ -27,6 +28,10 @@ std::string FixedText(double d);
 
 // The value of column col of the current row of stmt.
 Variant ColumnValue(sqlite3_stmt* stmt, int col);
+// The same, given the class of the column's declared type
+// (ColumnDeclaredType), which a statement's rows share.
+Variant ColumnValue(sqlite3_stmt* stmt, int col, DeclaredType declared);
+DeclaredType ColumnDeclaredType(sqlite3_stmt* stmt, int col);
 
 // Reads "YYYY-MM-DD", optionally followed by ' ' or 'T' and "HH:MM", ":SS" and
 // ".fff" (fractions beyond milliseconds are dropped). False for anything else

@@ -1,0 +1,1 @@
+SELECT web_text FROM web_text WHERE web_text_area = 'General' AND web_text_label = 'O''Neil' AND text_id = 0 AND b IN (3,4,-5) AND convert(varchar(20), d, 106) = 'x' + 'y' AND c = 5AND d LIKE 'a%' ORDER BY 1 LIMIT 10 OFFSET 2
