@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "db/sqlite/functions.h"
+#include "db/sqlite_dialect/functions.h"
 #include "mervox/address.h"
 #include "mervox/collections.h"
 #include "mervox/db/connection.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "db/sqlite/dialect.h"
-#include "db/sqlite/sql_tokens.h"
+#include "db/sqlite_dialect/dialect.h"
+#include "db/sqlite_dialect/sql_tokens.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view sql(reinterpret_cast<const char*>(data), size);

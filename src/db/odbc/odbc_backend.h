@@ -32,7 +32,7 @@
 #include "db/odbc/odbc_statement.h"
 #include "db/odbc/odbc_values.h"
 #include "db/odbc/sqlite_statements.h"
-#include "db/sqlite/session_hooks.h"
+#include "db/sqlite_dialect/session_hooks.h"
 
 namespace mervox::db::odbc {
 

@@ -6,9 +6,9 @@
 
 #include "db/odbc/odbc_backend.h"
 #include "db/odbc/odbc_statement.h"
-#include "db/sqlite/dialect.h"
-#include "db/sqlite/procedure_text.h"
 #include "db/sqlite/statement_cache.h"
+#include "db/sqlite_dialect/dialect.h"
+#include "db/sqlite_dialect/procedure_text.h"
 
 namespace mervox::db::odbc {
 namespace {

@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "db/busy_timeout.h"
-#include "db/sqlite/authorizer.h"
-#include "db/sqlite/catalogue.h"
-#include "db/sqlite/dialect.h"
-#include "db/sqlite/procedure_text.h"
 #include "db/sqlite/sqlite_error.h"
 #include "db/sqlite/statement_cache.h"
-#include "db/sqlite/values.h"
+#include "db/sqlite_dialect/authorizer.h"
+#include "db/sqlite_dialect/catalogue.h"
+#include "db/sqlite_dialect/dialect.h"
+#include "db/sqlite_dialect/procedure_text.h"
+#include "db/sqlite_dialect/values.h"
 #include "mervox/env.h"
 #include "mervox/text.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "db/backend.h"
-#include "db/sqlite/functions.h"
 #include "db/sqlite/statement_cache.h"
+#include "db/sqlite_dialect/functions.h"
 
 namespace mervox::db::sqlite {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "db/sqlite/dialect.h"
+#include "db/sqlite_dialect/dialect.h"
 
 namespace mervox::db::sqlite {
 

@@ -1,6 +1,6 @@
-#include "db/sqlite/procedure_text.h"
+#include "db/sqlite_dialect/procedure_text.h"
 
-#include "db/sqlite/sql_tokens.h"
+#include "db/sqlite_dialect/sql_tokens.h"
 #include "mervox/text.h"
 
 namespace mervox::db::sqlite {

@@ -1,11 +1,11 @@
-#include "db/sqlite/functions.h"
+#include "db/sqlite_dialect/functions.h"
 
 #include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "db/sqlite/values.h"
+#include "db/sqlite_dialect/values.h"
 #include "mervox/env.h"
 #include "mervox/variant.h"
 
