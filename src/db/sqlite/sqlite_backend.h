@@ -21,11 +21,6 @@
 
 namespace mervox::db::sqlite {
 
-// The message of an engine error: the engine's own, with a clear statement of
-// the cause where the engine's words mislead (busy past the timeout, a file
-// that is no database, a folder or file that cannot be written).
-std::string ErrorText(int code, const char* engine_message, sqlite3* db);
-
 class SqliteSession : public Backend {
  public:
   // Opens an existing database file; never creates one. Raises DbError.
