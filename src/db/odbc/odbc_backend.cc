@@ -15,7 +15,7 @@
 #include "db/busy_timeout.h"
 #include "db/odbc/odbc_statement.h"
 #include "db/odbc/sql_text.h"
-#include "db/sqlite/statement_cache.h"
+#include "db/sqlite_dialect/adapt_cache.h"
 #include "db/sqlite_dialect/dialect.h"
 #include "db/sqlite_dialect/error_text.h"
 #include "db/sqlite_dialect/extension.h"

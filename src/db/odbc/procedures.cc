@@ -6,7 +6,7 @@
 
 #include "db/odbc/odbc_backend.h"
 #include "db/odbc/odbc_statement.h"
-#include "db/sqlite/statement_cache.h"
+#include "db/sqlite_dialect/adapt_cache.h"
 #include "db/sqlite_dialect/dialect.h"
 #include "db/sqlite_dialect/procedure_text.h"
 

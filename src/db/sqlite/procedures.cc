@@ -5,7 +5,7 @@
 
 #include "db/sqlite/sqlite_backend.h"
 #include "db/sqlite/sqlite_error.h"
-#include "db/sqlite/statement_cache.h"
+#include "db/sqlite_dialect/adapt_cache.h"
 #include "db/sqlite_dialect/dialect.h"
 #include "db/sqlite_dialect/procedure_text.h"
 #include "mervox/text.h"

@@ -12,6 +12,7 @@
 #include "db/busy_timeout.h"
 #include "db/sqlite/sqlite_error.h"
 #include "db/sqlite/statement_cache.h"
+#include "db/sqlite_dialect/adapt_cache.h"
 #include "db/sqlite_dialect/authorizer.h"
 #include "db/sqlite_dialect/catalogue.h"
 #include "db/sqlite_dialect/dialect.h"

@@ -1,13 +1,11 @@
-// Caches of the embedded backend, so that a statement the library sends again
-// and again (the label lookups of every form, the writers' fixed statements)
-// costs its run only:
-// - AdaptCached: the dialect's adaptation of a T-SQL text, per thread, by the
-//   text as sent (AdaptBatch is pure, so this changes no result);
-// - PreparedCache: a session's prepared statements by their adapted text, reset
-//   after each use; the engine prepares them again by itself after a schema
-//   change.
-// Both are bounded (least recently used entries go first) and belong to one
-// thread; nothing in them is shared.
+// The cache of an embedded session's prepared statements, so that a statement
+// the library sends again and again (the label lookups of every form, the
+// writers' fixed statements) costs its run only; the dialect's adaptation of
+// its text is cached apart (AdaptCached, sqlite_dialect/adapt_cache.h).
+// PreparedCache keeps a session's prepared statements by their adapted text,
+// reset after each use; the engine prepares them again by itself after a
+// schema change. It is bounded (least recently used entries go first) and
+// belongs to one thread; nothing in it is shared.
 #pragma once
 
 #include <sqlite3.h>
@@ -19,21 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "db/sqlite_dialect/dialect.h"
-
 namespace mervox::db::sqlite {
-
-// An adapted batch with its statements joined as the tap shows them.
-struct CachedBatch {
-  AdaptedBatch batch;
-  std::string joined;  // JoinStatements(batch.statements)
-};
-
-// The adapted batch of tsql, from this thread's cache when it was adapted
-// before. Texts longer than kMaxCachedText are adapted each time.
-std::shared_ptr<const CachedBatch> AdaptCached(const std::string& tsql);
-constexpr size_t kMaxCachedText = 16 * 1024;
-constexpr size_t kAdaptCacheEntries = 512;
 
 class PreparedCache {
  public:
