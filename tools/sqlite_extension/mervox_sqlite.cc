@@ -1,6 +1,6 @@
 // mervox_sqlite.so: the functions and the collation of ours as a loadable
 // SQLite extension, for the SQLite ODBC driver's LoadExt attribute and the
-// sqlite3 shell's .load (see db/sqlite/extension.h). The engine finds the
+// sqlite3 shell's .load (see db/sqlite_dialect/extension.h). The engine finds the
 // entry point by the file's name.
 #include "db/sqlite_dialect/extension.h"
 

@@ -1,7 +1,7 @@
 // Stored procedures through ODBC: on a T-SQL server the ODBC call escape with
 // the return value first; on SQLite the rows of mervox_procedure, run as the
-// embedded engine runs them (procedure_text.h), the named parameters bound as
-// markers.
+// embedded engine runs them (db/sqlite_dialect/procedure_text.h), the named
+// parameters bound as markers.
 #include <sqlext.h>
 
 #include "db/odbc/odbc_backend.h"

@@ -1,5 +1,5 @@
 // Stored procedures of the embedded engine: rows of mervox_procedure (see
-// procedure_text.h), the typed parameters bound by name.
+// db/sqlite_dialect/procedure_text.h), the typed parameters bound by name.
 #include <optional>
 #include <string_view>
 
