@@ -30,7 +30,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/sqlite/functions.h"
+#include "db/sqlite_dialect/functions.h"
 #include "mervox/db/connection.h"
 #include "mervox/form_validator.h"
 #include "mervox/general.h"

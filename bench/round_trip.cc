@@ -40,8 +40,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "db/sqlite/functions.h"
 #include "db/sqlite/statement_cache.h"
+#include "db/sqlite_dialect/functions.h"
 #include "mervox/address.h"
 #include "mervox/collections.h"
 #include "mervox/db/connection.h"

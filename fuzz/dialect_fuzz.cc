@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "db/sqlite/dialect.h"
-#include "db/sqlite/sql_tokens.h"
 #include "db/sqlite/statement_shape.h"
+#include "db/sqlite_dialect/dialect.h"
+#include "db/sqlite_dialect/sql_tokens.h"
 
 namespace {
 

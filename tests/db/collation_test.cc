@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "db/sqlite/functions.h"
+#include "db/sqlite_dialect/functions.h"
 
 namespace mervox::db::sqlite {
 namespace {

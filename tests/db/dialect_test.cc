@@ -1,9 +1,9 @@
 // The dialect as text: what each construct becomes, and what stays untouched.
-#include "db/sqlite/dialect.h"
+#include "db/sqlite_dialect/dialect.h"
 
 #include <gtest/gtest.h>
 
-#include "db/sqlite/sql_tokens.h"
+#include "db/sqlite_dialect/sql_tokens.h"
 
 namespace mervox::db::sqlite {
 namespace {

@@ -1,6 +1,6 @@
 // How a procedure's statements are read: which one is its RETURN and what it
 // returns.
-#include "db/sqlite/procedure_text.h"
+#include "db/sqlite_dialect/procedure_text.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "db/sqlite/dialect.h"
-#include "db/sqlite/functions.h"
 #include "db/sqlite/statement_cache.h"
-#include "db/sqlite/values.h"
+#include "db/sqlite_dialect/dialect.h"
+#include "db/sqlite_dialect/functions.h"
+#include "db/sqlite_dialect/values.h"
 #include "mervox/db/connection.h"
 #include "support/db_fixture.h"
 

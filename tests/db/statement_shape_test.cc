@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "db/sqlite/dialect.h"
+#include "db/sqlite_dialect/dialect.h"
 
 namespace mervox::db::sqlite {
 namespace {

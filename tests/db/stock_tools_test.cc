@@ -17,8 +17,8 @@
 #include <string>
 
 #include "db/odbc/session_pool.h"
-#include "db/sqlite/functions.h"
 #include "db/sqlite/session_pool.h"
+#include "db/sqlite_dialect/functions.h"
 #include "mervox/address.h"
 #include "mervox/dedupe.h"
 #include "support/site_fixture.h"

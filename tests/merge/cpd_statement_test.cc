@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "db/sqlite/dialect.h"
+#include "db/sqlite_dialect/dialect.h"
 #include "merge/word_doc_fixture.h"
 #include "support/automation_error.h"
 

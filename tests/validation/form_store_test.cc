@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/sqlite/functions.h"
+#include "db/sqlite_dialect/functions.h"
 #include "mervox/db/connection.h"
 #include "mervox/env.h"
 #include "mervox/error.h"

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <odbcinst.h>
 #include <sqlext.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +15,11 @@
 #include "db/busy_timeout.h"
 #include "db/odbc/odbc_statement.h"
 #include "db/odbc/sql_text.h"
-#include "db/sqlite/dialect.h"
-#include "db/sqlite/extension.h"
-#include "db/sqlite/procedure_text.h"
-#include "db/sqlite/sqlite_backend.h"
-#include "db/sqlite/statement_cache.h"
+#include "db/sqlite_dialect/adapt_cache.h"
+#include "db/sqlite_dialect/dialect.h"
+#include "db/sqlite_dialect/error_text.h"
+#include "db/sqlite_dialect/extension.h"
+#include "db/sqlite_dialect/procedure_text.h"
 #include "mervox/env.h"
 #include "mervox/text.h"
 

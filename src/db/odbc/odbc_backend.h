@@ -8,7 +8,7 @@
 //   on the embedded engine) and checks before it commits that the server has
 //   not ended its transaction (tsql_unit.cc);
 // - SQLite (through the SQLite ODBC driver, with our extension loaded, see
-//   db/sqlite/extension.h) gets what the embedded engine gets: the dialect,
+//   db/sqlite_dialect/extension.h) gets what the embedded engine gets: the dialect,
 //   the functions of ours, procedures from table mervox_procedure, the same
 //   5 second busy wait, durable commits (synchronous FULL) and WAL mode; its
 //   statements run as sqlite_statements.h says (SELECTs kept prepared);
@@ -32,7 +32,7 @@
 #include "db/odbc/odbc_statement.h"
 #include "db/odbc/odbc_values.h"
 #include "db/odbc/sqlite_statements.h"
-#include "db/sqlite/session_hooks.h"
+#include "db/sqlite_dialect/session_hooks.h"
 
 namespace mervox::db::odbc {
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "db/busy_timeout.h"
-#include "db/sqlite/sqlite_backend.h"
 
 namespace mervox::db::odbc {
 namespace {

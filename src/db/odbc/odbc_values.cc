@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "db/sqlite/values.h"
+#include "db/sqlite_dialect/values.h"
 #include "mervox/text.h"
 
 namespace mervox::db::odbc {

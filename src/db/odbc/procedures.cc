@@ -1,14 +1,14 @@
 // Stored procedures through ODBC: on a T-SQL server the ODBC call escape with
 // the return value first; on SQLite the rows of mervox_procedure, run as the
-// embedded engine runs them (procedure_text.h), the named parameters bound as
-// markers.
+// embedded engine runs them (db/sqlite_dialect/procedure_text.h), the named
+// parameters bound as markers.
 #include <sqlext.h>
 
 #include "db/odbc/odbc_backend.h"
 #include "db/odbc/odbc_statement.h"
-#include "db/sqlite/dialect.h"
-#include "db/sqlite/procedure_text.h"
-#include "db/sqlite/statement_cache.h"
+#include "db/sqlite_dialect/adapt_cache.h"
+#include "db/sqlite_dialect/dialect.h"
+#include "db/sqlite_dialect/procedure_text.h"
 
 namespace mervox::db::odbc {
 namespace {

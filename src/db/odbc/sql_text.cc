@@ -1,7 +1,7 @@
 #include "db/odbc/sql_text.h"
 
-#include "db/sqlite/procedure_text.h"
-#include "db/sqlite/sql_tokens.h"
+#include "db/sqlite_dialect/procedure_text.h"
+#include "db/sqlite_dialect/sql_tokens.h"
 #include "mervox/text.h"
 
 namespace mervox::db::odbc {

@@ -34,7 +34,7 @@
 #include "db/odbc/odbc_error.h"
 #include "db/odbc/odbc_statement.h"
 #include "db/odbc/sql_text.h"
-#include "db/sqlite/session_hooks.h"
+#include "db/sqlite_dialect/session_hooks.h"
 #include "mervox/db/connection.h"
 
 namespace mervox::db::odbc {

@@ -9,7 +9,6 @@
 #include "db/busy_timeout.h"
 #include "db/odbc/odbc_backend.h"
 #include "db/odbc/odbc_statement.h"
-#include "db/sqlite/sqlite_backend.h"
 #include "mervox/text.h"
 
 namespace mervox::db::odbc {

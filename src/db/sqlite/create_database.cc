@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#include "db/sqlite/functions.h"
 #include "db/sqlite/sqlite_error.h"
+#include "db/sqlite_dialect/functions.h"
 #include "mervox/db/connection.h"
 
 namespace mervox::db {

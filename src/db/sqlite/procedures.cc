@@ -1,13 +1,13 @@
 // Stored procedures of the embedded engine: rows of mervox_procedure (see
-// procedure_text.h), the typed parameters bound by name.
+// db/sqlite_dialect/procedure_text.h), the typed parameters bound by name.
 #include <optional>
 #include <string_view>
 
-#include "db/sqlite/dialect.h"
-#include "db/sqlite/procedure_text.h"
 #include "db/sqlite/sqlite_backend.h"
 #include "db/sqlite/sqlite_error.h"
-#include "db/sqlite/statement_cache.h"
+#include "db/sqlite_dialect/adapt_cache.h"
+#include "db/sqlite_dialect/dialect.h"
+#include "db/sqlite_dialect/procedure_text.h"
 #include "mervox/text.h"
 
 namespace mervox::db::sqlite {

@@ -16,16 +16,11 @@
 #include <vector>
 
 #include "db/backend.h"
-#include "db/sqlite/functions.h"
 #include "db/sqlite/statement_cache.h"
 #include "db/sqlite/statement_shape.h"
+#include "db/sqlite_dialect/functions.h"
 
 namespace mervox::db::sqlite {
-
-// The message of an engine error: the engine's own, with a clear statement of
-// the cause where the engine's words mislead (busy past the timeout, a file
-// that is no database, a folder or file that cannot be written).
-std::string ErrorText(int code, const char* engine_message, sqlite3* db);
 
 class SqliteSession : public Backend {
  public:

@@ -5,13 +5,6 @@
 namespace mervox::db::sqlite {
 namespace {
 
-std::shared_ptr<const CachedBatch> Adapt(const std::string& tsql) {
-  ++ThisThreadStatementCounters().adapted;
-  AdaptedBatch batch = AdaptBatch(tsql);
-  std::string joined = JoinStatements(batch.statements);
-  return std::make_shared<const CachedBatch>(CachedBatch{std::move(batch), std::move(joined)});
-}
-
 // A bounded map by text: the least recently used entry goes first.
 template <typename Value>
 class Lru {
@@ -101,11 +94,6 @@ ShapeCache& ThisThreadShapes() {
 
 }  // namespace
 
-StatementCounters& ThisThreadStatementCounters() {
-  thread_local StatementCounters counters;
-  return counters;
-}
-
 std::shared_ptr<Shape> ShapeCached(const std::string& tsql, ShapeScan* scan) {
   if (tsql.size() > kMaxCachedText) {
     scan->usable = false;
@@ -116,13 +104,6 @@ std::shared_ptr<Shape> ShapeCached(const std::string& tsql, ShapeScan* scan) {
 }
 
 void ForgetShape(const Shape& shape) { ThisThreadShapes().Forget(&shape); }
-
-std::shared_ptr<const CachedBatch> AdaptCached(const std::string& tsql) {
-  if (tsql.size() > kMaxCachedText) return Adapt(tsql);
-  thread_local Lru<std::shared_ptr<const CachedBatch>> cache(kAdaptCacheEntries);
-  if (std::shared_ptr<const CachedBatch>* batch = cache.Find(tsql)) return *batch;
-  return cache.Put(tsql, Adapt(tsql));
-}
 
 const PreparedCache::Entry* PreparedCache::Take(const std::string& sql) {
   auto it = slots_.find(sql);

@@ -3,9 +3,8 @@
 // also with other values in it, costs its run only:
 // - ShapeCached: the shape of a T-SQL text (statement_shape.h), per thread, by
 //   its text with the literals taken out;
-// - AdaptCached: the dialect's adaptation of a T-SQL text that has no shape,
-//   per thread, by the text as sent (AdaptBatch is pure, so neither changes a
-//   result);
+// - AdaptCached (sqlite_dialect/adapt_cache.h) adapts a T-SQL text that has
+//   no shape (AdaptBatch is pure, so neither changes a result);
 // - PreparedCache: a session's prepared statements by their adapted text (a
 //   shape's with its parameters), reset and cleared after each use; the engine
 //   prepares them again by itself after a schema change.
@@ -22,32 +21,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "db/sqlite/dialect.h"
 #include "db/sqlite/statement_shape.h"
+#include "db/sqlite_dialect/adapt_cache.h"
 
 namespace mervox::db::sqlite {
-
-// What this thread's embedded sessions have done so far, for tests and
-// benchmarks: batches adapted by the dialect, statements prepared, and checks
-// of a pooled session's file.
-struct StatementCounters {
-  int64_t adapted = 0;
-  int64_t prepared = 0;
-  int64_t file_checks = 0;
-};
-StatementCounters& ThisThreadStatementCounters();
-
-// An adapted batch with its statements joined as the tap shows them.
-struct CachedBatch {
-  AdaptedBatch batch;
-  std::string joined;  // JoinStatements(batch.statements)
-};
-
-// The adapted batch of tsql, from this thread's cache when it was adapted
-// before. Texts longer than kMaxCachedText are adapted each time.
-std::shared_ptr<const CachedBatch> AdaptCached(const std::string& tsql);
-constexpr size_t kMaxCachedText = 16 * 1024;
-constexpr size_t kAdaptCacheEntries = 512;
 
 // The shape of tsql from this thread's cache, built at the first text of the
 // shape; null when tsql has none (adapt it with AdaptCached). scan->literals

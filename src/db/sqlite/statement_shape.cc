@@ -5,8 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "db/sqlite/dialect.h"
-#include "db/sqlite/sql_tokens.h"
+#include "db/sqlite_dialect/dialect.h"
+#include "db/sqlite_dialect/sql_tokens.h"
 
 namespace mervox::db::sqlite {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/sqlite/sql_lexer.h"
+#include "db/sqlite_dialect/sql_lexer.h"
 
 namespace mervox::db::sqlite {
 

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "db/sqlite/session_hooks.h"
+#include "db/sqlite_dialect/session_hooks.h"
 
 namespace mervox::db::sqlite {
 

@@ -1,11 +1,11 @@
-#include "db/sqlite/dialect.h"
+#include "db/sqlite_dialect/dialect.h"
 
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
 
-#include "db/sqlite/functions.h"
-#include "db/sqlite/sql_tokens.h"
+#include "db/sqlite_dialect/functions.h"
+#include "db/sqlite_dialect/sql_tokens.h"
 
 namespace mervox::db::sqlite {
 namespace {

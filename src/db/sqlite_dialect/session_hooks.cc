@@ -1,7 +1,7 @@
-#include "db/sqlite/session_hooks.h"
+#include "db/sqlite_dialect/session_hooks.h"
 
-#include "db/sqlite/authorizer.h"
-#include "db/sqlite/catalogue.h"
+#include "db/sqlite_dialect/authorizer.h"
+#include "db/sqlite_dialect/catalogue.h"
 
 namespace mervox::db::sqlite {
 

@@ -1,4 +1,4 @@
-#include "db/sqlite/values.h"
+#include "db/sqlite_dialect/values.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "db/sqlite/functions.h"
+#include "db/sqlite_dialect/functions.h"
 
 #include <bit>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "db/sqlite/values.h"
+#include "db/sqlite_dialect/values.h"
 #include "mervox/env.h"
 #include "mervox/variant.h"
 

@@ -1,6 +1,6 @@
-#include "db/sqlite/procedure_text.h"
+#include "db/sqlite_dialect/procedure_text.h"
 
-#include "db/sqlite/sql_lexer.h"
+#include "db/sqlite_dialect/sql_lexer.h"
 #include "mervox/text.h"
 
 namespace mervox::db::sqlite {

@@ -1,6 +1,7 @@
 // What the authorizers of both kinds of SQLite connection of ours share: the
-// embedded backend's sessions (sqlite_backend.h) and the connections the SQLite
-// ODBC driver opens (session_hooks.h). Used on the connection's thread.
+// embedded backend's sessions (db/sqlite/sqlite_backend.h) and the connections
+// the SQLite ODBC driver opens (session_hooks.h). Used on the connection's
+// thread.
 #pragma once
 
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "db/sqlite/sql_tokens.h"
+#include "db/sqlite_dialect/sql_tokens.h"
 
 #include <cctype>
 

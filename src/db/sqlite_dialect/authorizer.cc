@@ -1,4 +1,4 @@
-#include "db/sqlite/authorizer.h"
+#include "db/sqlite_dialect/authorizer.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "db/sqlite/extension.h"
+#include "db/sqlite_dialect/extension.h"
 
 // The routine table only; the calls go to the engine directly (checked below).
 #define SQLITE_CORE 1

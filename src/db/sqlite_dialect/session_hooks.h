@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "db/sqlite/functions.h"
+#include "db/sqlite_dialect/functions.h"
 
 namespace mervox::db::sqlite {
 
