@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -83,12 +84,22 @@ inline std::shared_ptr<mervox::MemoryAppDictionary> Settings() {
   return settings;
 }
 
+// Marks where the steps of a round trip begin, for a recording of its
+// statements: a writer (one transaction) or reads.
+using PhaseMark = std::function<void(bool writer)>;
+
 // One round trip from the address in `from` to the one in `to` on the
-// database of cs. False when a step did not give what the page expects.
+// database of cs. False when a step did not give what the page expects. mark,
+// when given, is called before each step.
 inline bool AddressRoundTrip(const std::string& cs,
                              const std::shared_ptr<mervox::AppDictionary>& settings,
-                             const AddressState& from, const AddressState& to) {
+                             const AddressState& from, const AddressState& to,
+                             const PhaseMark& mark = {}) {
   using namespace mervox;
+  auto step = [&](bool writer) {
+    if (mark) mark(writer);
+  };
+  step(false);
   // GET: the form.
   auto validator = std::make_shared<FormValidator>();
   validator->Connection(Variant(cs));
@@ -116,7 +127,9 @@ inline bool AddressRoundTrip(const std::string& cs,
   args.sfComments = from.comments;
   args.oFormValidatorPassed = Variant(validator);
   std::string page = CStr(form_address.BuildAddress(args)) + validator->FormGuid();
+  step(true);
   validator->Commit();
+  step(false);
   benchmark::DoNotOptimize(page);
 
   // POST: the changed address comes back.
@@ -165,6 +178,7 @@ inline bool AddressRoundTrip(const std::string& cs,
                 .Type = 3,
                 .Validator = kValidate,
                 .Comments = to.comments};
+  step(true);
   return save_address.AmmendLocation(form) == 77;
 }
 

@@ -40,167 +40,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "address_trip.h"
 #include "db/sqlite/statement_cache.h"
 #include "db/sqlite_dialect/functions.h"
-#include "mervox/address.h"
-#include "mervox/collections.h"
 #include "mervox/db/connection.h"
-#include "mervox/form_validator.h"
 #include "mervox/general.h"
-#include "mervox/web/scripting_context.h"
+#include "ratio_reporter.h"
 
 namespace {
 
 using namespace mervox;
-
-constexpr int32_t kSecurita = 4711;
-constexpr char kValidate[] = "Add1,Address:|Town,Town|Postcode,PostCode|";
-
-struct AddressState {
-  const char* add1;
-  const char* postcode;
-  const char* comments;
-};
-constexpr std::array<AddressState, 2> kStates = {{
-    {"10 O'Connell Street", "CT1 2AB", ""},
-    {"14 St Peter's Lane", "CT1 2BQ", "Blue door, side entrance"},
-}};
-
-// A fresh demo database in a folder of its own under parent, removed at exit.
-class DemoDatabase {
- public:
-  explicit DemoDatabase(const std::string& parent) {
-    std::string pattern = parent + "/mervox-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + parent);
-    dir_ = pattern;
-    path_ = dir_ + "/demo.db";
-    db::CreateEmbeddedDatabase(path_);
-  }
-  ~DemoDatabase() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string dir_, path_;
-};
-
-// Where the databases live: on disk, and on a memory-backed file system.
-struct Place {
-  const char* name;
-  std::string dir;
-};
-std::vector<Place> Places() {
-  std::vector<Place> places = {{"disk", std::filesystem::temp_directory_path().string()}};
-  if (std::filesystem::is_directory("/dev/shm")) places.push_back({"shm", "/dev/shm"});
-  return places;
-}
-
-std::shared_ptr<MemoryAppDictionary> Settings() {
-  auto settings = std::make_shared<MemoryAppDictionary>();
-  settings->Set("globalShowLabel", "False");
-  settings->Set("globalDisplayAsReadOnly", "0");
-  settings->Set("globalEnablePaf", "True");
-  settings->Set("globalLocationUpdate_3", "1");
-  settings->Set("globalNewUpdate", "3");
-  return settings;
-}
-
-// Marks where the steps of a round trip begin, for the recording of its
-// statements: a writer (one transaction) or reads.
-using PhaseMark = std::function<void(bool writer)>;
-
-// One round trip from the address in `from` to the one in `to`. False when a
-// step did not give what the page expects. mark, when given, is called before
-// each step.
-bool RoundTrip(const std::string& cs, const std::shared_ptr<AppDictionary>& settings,
-               const AddressState& from, const AddressState& to, const PhaseMark& mark = {}) {
-  auto step = [&](bool writer) {
-    if (mark) mark(writer);
-  };
-  step(false);
-  // GET: the form.
-  auto validator = std::make_shared<FormValidator>();
-  validator->Connection(Variant(cs));
-  validator->Securita(Variant(kSecurita));
-  address form_address;
-  form_address.Connection(cs);
-  form_address.appDictWebConfig(settings);
-  form_address.TextID(0);
-  BuildAddressArgs args;
-  args.detailsbitwise = 3836;
-  args.mandatorybitwise = 576;
-  args.sfDisplayName = "";
-  args.sfAdd1 = from.add1;
-  args.sfAdd2 = "";
-  args.sfTown = "Canterbury";
-  args.sfCounty = "Kent";
-  args.sfPostcode = from.postcode;
-  args.sfCountry = "United Kingdom";
-  args.sfDefaultAddrssType = 3;
-  args.sfAddressTypeList = "3,4,5";
-  args.sfEntityType = "INDIVIDUAL";
-  args.sfSysRef = 12;
-  args.sfLocRef = 77;
-  args.sfPafPrefix = "frmAddress";
-  args.sfComments = from.comments;
-  args.oFormValidatorPassed = Variant(validator);
-  std::string page = CStr(form_address.BuildAddress(args)) + validator->FormGuid();
-  step(true);
-  validator->Commit();
-  step(false);
-  benchmark::DoNotOptimize(page);
-
-  // POST: the changed address comes back.
-  auto request = std::make_shared<web::Request>();
-  for (const auto& [name, value] :
-       std::vector<std::pair<std::string, std::string>>{{"FormGuid", validator->sFormGuid},
-                                                        {"DisplayName", ""},
-                                                        {"Differentiator", ""},
-                                                        {"Add1", to.add1},
-                                                        {"Add2", ""},
-                                                        {"Add3", ""},
-                                                        {"Town", "Canterbury"},
-                                                        {"County", "Kent"},
-                                                        {"Postcode", to.postcode},
-                                                        {"Cref", "44"},
-                                                        {"LocType", "3"},
-                                                        {"main_loc", "Y"},
-                                                        {"Comm", to.comments},
-                                                        {"EntityType", "INDIVIDUAL"},
-                                                        {"SysRef", "12"},
-                                                        {"LocRef", "77"},
-                                                        {"AddValidate", kValidate}}) {
-    request->AddFormField(name, value);
-  }
-  auto context = std::make_shared<web::ScriptingContext>(request);
-  FormValidator check;
-  check.OnStartPage(context);
-  check.Connection(Variant(cs));
-  check.Securita(Variant(kSecurita));
-  if (!check.IsValid()) return false;
-
-  address save_address;
-  save_address.OnStartPage(context);
-  save_address.Connection(cs);
-  save_address.appDictWebConfig(settings);
-  SaveForm form{.EntityType = "INDIVIDUAL",
-                .SysRef = 12,
-                .EntLocRef = 77,
-                .DisplayName = request->FormItem("DisplayName"),
-                .Address1 = to.add1,
-                .Town = "Canterbury",
-                .County = "Kent",
-                .Postcode = to.postcode,
-                .CRef = 44,
-                .Main = "Y",
-                .Type = 3,
-                .Validator = kValidate,
-                .Comments = to.comments};
-  step(true);
-  return save_address.AmmendLocation(form) == 77;
-}
+using bench::AddressState;
+using bench::DemoDatabase;
+using bench::kStates;
+using bench::Place;
+using bench::Places;
+using bench::Settings;
 
 void RoundTrips(benchmark::State& state, const std::string& dir) {
   DemoDatabase database(dir);
@@ -210,12 +65,12 @@ void RoundTrips(benchmark::State& state, const std::string& dir) {
   // The first round trips of each direction meet their statements for the
   // first time; the counts are of the later ones.
   for (size_t warm = 0; warm < 2; ++warm) {
-    RoundTrip(cs, settings, kStates[warm], kStates[1 - warm]);
+    bench::AddressRoundTrip(cs, settings, kStates[warm], kStates[1 - warm]);
   }
   const db::sqlite::StatementCounters before = db::sqlite::ThisThreadStatementCounters();
   size_t i = 0;
   for (auto _ : state) {
-    if (!RoundTrip(cs, settings, kStates[i % 2], kStates[(i + 1) % 2])) {
+    if (!bench::AddressRoundTrip(cs, settings, kStates[i % 2], kStates[(i + 1) % 2])) {
       state.SkipWithError("the round trip did not save");
       break;
     }
@@ -254,11 +109,12 @@ const std::array<Recording, 2>& Recorded() {
         }
         db::TapStop();
       };
-      RoundTrip(cs, settings, kStates[direction], kStates[1 - direction], [&](bool writer) {
-        close();
-        phases.push_back(Phase{writer, {}});
-        db::TapStart();
-      });
+      bench::AddressRoundTrip(cs, settings, kStates[direction], kStates[1 - direction],
+                              [&](bool writer) {
+                                close();
+                                phases.push_back(Phase{writer, {}});
+                                db::TapStart();
+                              });
       close();
       db::TapClear();
     }
@@ -520,83 +376,26 @@ void BareReplays(benchmark::State& state, const std::string& dir, Floor floor) {
 
 constexpr const char* kFloors[] = {"BareReplay", "BareReplayKept", "BareReplayBound"};
 
+}  // namespace
+
 // The console output, then the round trip as a multiple of each floor on each
 // file system, by wall-clock time (the writes wait for the disk) and by CPU
 // time: medians of the interleaved repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-      const std::string& name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") medians_[name] = times;
-      } else {
-        single_[name] = times;
-      }
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nratios (medians of interleaved repetitions):\n");
-    for (const Place& place : Places()) {
-      const Times* trip = Find(std::string("RoundTrip/") + place.name);
-      for (const char* floor : kFloors) {
-        const Times* bottom = Find(std::string(floor) + "/" + place.name);
-        if (!trip || !bottom || bottom->real <= 0 || bottom->cpu <= 0) continue;
-        std::printf("  round trip / %-16s on %-4s: %5.2f (wall) %5.2f (CPU)\n", floor, place.name,
-                    trip->real / bottom->real, trip->cpu / bottom->cpu);
-      }
-    }
-  }
-
- private:
-  struct Times {
-    double real = 0;
-    double cpu = 0;
-  };
-  const Times* Find(const std::string& name) const {
-    auto median = medians_.find(name);
-    if (median != medians_.end()) return &median->second;
-    auto single = single_.find(name);
-    return single == single_.end() ? nullptr : &single->second;
-  }
-  std::map<std::string, Times> medians_;
-  std::map<std::string, Times> single_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  // Interleaved repetitions by default, so that a burst of load on the shared
-  // machine hits every side of a ratio alike; the command line's flags win.
-  std::vector<char*> args = {argv[0]};
-  static char repetitions[] = "--benchmark_repetitions=9";
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  static char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.end(), {repetitions, interleave, aggregates});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   std::printf("statements per round trip: %zu\n", StatementCount(Recorded()[0]));
+  std::vector<bench::Ratio> ratios;
   for (const Place& place : Places()) {
-    benchmark::RegisterBenchmark((std::string("RoundTrip/") + place.name).c_str(), RoundTrips,
-                                 place.dir)
+    const std::string trip = std::string("RoundTrip/") + place.name;
+    benchmark::RegisterBenchmark(trip.c_str(), RoundTrips, place.dir)
         ->Unit(benchmark::kMicrosecond);
     const Floor floors[] = {Floor::kPrepareEach, Floor::kKeptByText, Floor::kKeptBound};
     for (size_t f = 0; f < std::size(floors); ++f) {
-      benchmark::RegisterBenchmark((std::string(kFloors[f]) + "/" + place.name).c_str(),
-                                   BareReplays, place.dir, floors[f])
+      const std::string floor = std::string(kFloors[f]) + "/" + place.name;
+      benchmark::RegisterBenchmark(floor.c_str(), BareReplays, place.dir, floors[f])
           ->Unit(benchmark::kMicrosecond);
+      ratios.push_back(
+          {std::string("round trip / ") + kFloors[f] + " on " + place.name, trip, floor});
     }
   }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv, std::move(ratios));
 }
