@@ -36,6 +36,7 @@
 #include "db/sqlite/session_pool.h"
 #include "mervox/db/connection.h"
 #include "mervox/page_context.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -238,78 +239,17 @@ void PrintCounts(Side side) {
               ok ? "" : " (a round trip failed)");
 }
 
-// The console output, then ODBC / embedded per file system from the medians.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-      const std::string& name = run.run_name.function_name;
-      if (name.rfind("Paired/", 0) == 0) {
-        // The ratios themselves, as the counters give them.
-        auto wall = run.counters.find("wall_ratio"), cpu = run.counters.find("cpu_ratio");
-        if (wall == run.counters.end() || cpu == run.counters.end()) continue;
-        times = Times{wall->second.value, cpu->second.value};
-      }
-      if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") medians_[name] = times;
-      } else {
-        single_[name] = times;
-      }
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nratios (medians of interleaved repetitions):\n");
-    for (const bench::Place& place : bench::Places()) {
-      const Times* odbc = Find(std::string("Odbc/") + place.name);
-      const Times* embedded = Find(std::string("Embedded/") + place.name);
-      if (!odbc || !embedded || embedded->real <= 0 || embedded->cpu <= 0) continue;
-      std::printf("  odbc / embedded on %-4s: %5.2f (wall) %5.2f (CPU)\n", place.name,
-                  odbc->real / embedded->real, odbc->cpu / embedded->cpu);
-    }
-    std::printf("paired round trips (medians of repetitions of per-round-trip medians):\n");
-    for (const bench::Place& place : bench::Places()) {
-      const Times* paired = Find(std::string("Paired/") + place.name);
-      if (!paired) continue;
-      std::printf("  odbc / embedded on %-4s: %5.2f (wall) %5.2f (CPU)\n", place.name, paired->real,
-                  paired->cpu);
-    }
-  }
-
- private:
-  struct Times {
-    double real = 0;
-    double cpu = 0;
-  };
-  const Times* Find(const std::string& name) const {
-    auto median = medians_.find(name);
-    if (median != medians_.end()) return &median->second;
-    auto single = single_.find(name);
-    return single == single_.end() ? nullptr : &single->second;
-  }
-  std::map<std::string, Times> medians_;
-  std::map<std::string, Times> single_;
-};
-
 }  // namespace
 
+// The console output, then ODBC / embedded per file system from the medians,
+// and the paired benchmark's own ratios.
 int main(int argc, char** argv) {
-  // Interleaved repetitions by default, so that a burst of load on the shared
-  // machine hits both sides of a ratio alike; the command line's flags win.
   // --no_counts skips the counts, --counts_only prints them alone, and
-  // --iterations=N runs each benchmark N times (for a profiler).
+  // --iterations=N runs each benchmark N times (for a profiler); the other
+  // flags go to Google Benchmark.
   bool counts = true, timings = true;
   int64_t iterations = 0;
   std::vector<char*> args = {argv[0]};
-  static char repetitions[] = "--benchmark_repetitions=9";
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  static char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.end(), {repetitions, interleave, aggregates});
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--no_counts") {
@@ -322,15 +262,13 @@ int main(int argc, char** argv) {
       args.push_back(argv[i]);
     }
   }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   OdbcDriver driver;
   if (counts) {
     PrintCounts(Side::kEmbedded);
     PrintCounts(Side::kOdbc);
   }
   if (!timings) return 0;
+  std::vector<bench::Ratio> ratios;
   for (const bench::Place& place : bench::Places()) {
     for (Side side : {Side::kEmbedded, Side::kOdbc}) {
       const std::string name =
@@ -339,13 +277,14 @@ int main(int argc, char** argv) {
                     ->Unit(benchmark::kMicrosecond);
       if (iterations > 0) b->Iterations(iterations);
     }
-    auto* paired = benchmark::RegisterBenchmark((std::string("Paired/") + place.name).c_str(),
-                                                PairedRoundTrips, place.dir)
+    const std::string paired_name = std::string("Paired/") + place.name;
+    auto* paired = benchmark::RegisterBenchmark(paired_name.c_str(), PairedRoundTrips, place.dir)
                        ->Unit(benchmark::kMicrosecond);
     if (iterations > 0) paired->Iterations(iterations);
+    ratios.push_back({std::string("odbc / embedded on ") + place.name,
+                      std::string("Odbc/") + place.name, std::string("Embedded/") + place.name});
+    ratios.push_back(
+        {std::string("odbc / embedded on ") + place.name + ", paired", paired_name, ""});
   }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(static_cast<int>(args.size()), args.data(), std::move(ratios));
 }

@@ -15,6 +15,9 @@
 
 namespace bench {
 
+// A ratio of two benchmarks' medians; with no denominator, the median of the
+// ratio that the numerator measures itself (a benchmark that times both sides
+// per iteration reports them in its counters wall_ratio and cpu_ratio).
 struct Ratio {
   std::string label;        // what the ratio says, e.g. "LoadReport 1000 / floor"
   std::string numerator;    // benchmark names as registered
@@ -33,7 +36,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       const std::string name = run.run_name.str();
-      const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      auto wall = run.counters.find("wall_ratio"), cpu = run.counters.find("cpu_ratio");
+      if (wall != run.counters.end() && cpu != run.counters.end()) {
+        times = Times{wall->second.value, cpu->second.value};
+      }
       if (run.run_type == Run::RT_Aggregate) {
         if (run.aggregate_name == "median") medians_[name] = times;
       } else {
@@ -47,7 +54,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nratios (medians of interleaved repetitions):\n");
     for (const Ratio& ratio : ratios_) {
       const Times* top = Find(ratio.numerator);
-      const Times* bottom = Find(ratio.denominator);
+      const Times* bottom = ratio.denominator.empty() ? &kOne : Find(ratio.denominator);
       if (!top || !bottom || bottom->real <= 0 || bottom->cpu <= 0) {
         std::printf("  %-48s (not run)\n", ratio.label.c_str());
         continue;
@@ -66,6 +73,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double real = 0;
     double cpu = 0;
   };
+  static constexpr Times kOne{1, 1};
   const Times* Find(const std::string& name) const {
     auto median = medians_.find(name);
     if (median != medians_.end()) return &median->second;
