@@ -24,6 +24,7 @@
 
 #include "mervox/db/connection.h"
 #include "mervox/word_doc.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -164,41 +165,12 @@ BENCHMARK(BM_StatementLargeUnindexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatementDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCourseQuery)->Unit(benchmark::kMillisecond);
 
-// The console output, then the ratios by CPU time.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        cpu_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      }
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    Ratio("unindexed / indexed, 1M other course rows", "BM_StatementLargeUnindexed",
-          "BM_StatementLarge");
-    Ratio("1M other course rows / demo rows alone", "BM_StatementLarge", "BM_StatementDemo");
-  }
-
- private:
-  void Ratio(const char* label, const std::string& top, const std::string& bottom) {
-    const double a = cpu_[top], b = cpu_[bottom];
-    if (a > 0 && b > 0) std::printf("%s: %.2f\n", label, a / b);
-  }
-  std::map<std::string, double> cpu_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"unindexed / indexed, 1M other course rows", "BM_StatementLargeUnindexed",
+        "BM_StatementLarge"},
+       {"1M other course rows / demo rows alone", "BM_StatementLarge", "BM_StatementDemo"}});
 }

@@ -21,6 +21,7 @@
 #include "docs/package.h"
 #include "docs/wml.h"
 #include "mervox/text.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -157,45 +158,13 @@ void BM_PlainPass(benchmark::State& state) {
 BENCHMARK(BM_AutoFormat)->Arg(1600)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPass)->Arg(1600)->Arg(16000)->Unit(benchmark::kMillisecond);
 
-// The console output, then the ratios by CPU time.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        cpu_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedCPUTime();
-      }
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    Ratio("AutoFormat 16000 rows / 1600 rows", cpu_["BM_AutoFormat"]["16000"],
-          cpu_["BM_AutoFormat"]["1600"]);
-    Ratio("plain pass 16000 rows / 1600 rows", cpu_["BM_PlainPass"]["16000"],
-          cpu_["BM_PlainPass"]["1600"]);
-    for (const char* rows : {"1600", "16000"}) {
-      Ratio((std::string("AutoFormat / plain pass, ") + rows + " rows").c_str(),
-            cpu_["BM_AutoFormat"][rows], cpu_["BM_PlainPass"][rows]);
-    }
-  }
-
- private:
-  static void Ratio(const char* label, double a, double b) {
-    if (a > 0 && b > 0) std::printf("%s: %.2f\n", label, a / b);
-  }
-  std::map<std::string, std::map<std::string, double>> cpu_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"AutoFormat 16000 rows / 1600 rows", "BM_AutoFormat/16000", "BM_AutoFormat/1600"},
+       {"plain pass 16000 rows / 1600 rows", "BM_PlainPass/16000", "BM_PlainPass/1600"},
+       {"AutoFormat / plain pass, 1600 rows", "BM_AutoFormat/1600", "BM_PlainPass/1600"},
+       {"AutoFormat / plain pass, 16000 rows", "BM_AutoFormat/16000", "BM_PlainPass/16000"}});
 }

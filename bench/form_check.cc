@@ -36,6 +36,7 @@
 #include "mervox/general.h"
 #include "mervox/text.h"
 #include "mervox/web/scripting_context.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -288,54 +289,21 @@ BENCHMARK(BM_BareQueries)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMic
 BENCHMARK(BM_LookupMap)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupScan)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The console output, then the ratios of each form size by CPU time, from the
-// medians of the repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      cpu_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedCPUTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* size : {"100", "1000", "10000"}) {
-      Ratio("IsValid / bare queries", "BM_IsValid", "BM_BareQueries", size);
-      Ratio("former index / IsValid", "BM_IsValidFormerIndex", "BM_IsValid", size);
-      Ratio("scan lookups / map lookups", "BM_LookupScan", "BM_LookupMap", size);
-    }
-  }
-
- private:
-  void Ratio(const char* label, const std::string& top, const std::string& bottom,
-             const std::string& size) {
-    const double a = cpu_[top][size], b = cpu_[bottom][size];
-    if (a > 0 && b > 0) std::printf("%s fields: %s: %.2f\n", size.c_str(), label, a / b);
-  }
-  std::map<std::string, std::map<std::string, double>> cpu_;
-};
-
 }  // namespace
 
+// The console output, then the ratios of each form size, from the medians of
+// interleaved repetitions.
 int main(int argc, char** argv) {
-  // Interleaved repetitions by default, so that a burst of load on the shared
-  // machine hits every side of a ratio alike; the command line's flags win.
-  std::vector<char*> args = {argv[0]};
-  static char repetitions[] = "--benchmark_repetitions=9";
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  static char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.end(), {repetitions, interleave, aggregates});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  std::vector<bench::Ratio> ratios;
+  for (const char* size : {"100", "1000", "10000"}) {
+    const std::string at = std::string("/") + size;
+    ratios.push_back({std::string(size) + " fields: IsValid / bare queries", "BM_IsValid" + at,
+                      "BM_BareQueries" + at});
+    if (std::string(size) == "10000") continue;  // the others run up to 1,000 fields
+    ratios.push_back({std::string(size) + " fields: former index / IsValid",
+                      "BM_IsValidFormerIndex" + at, "BM_IsValid" + at});
+    ratios.push_back({std::string(size) + " fields: scan lookups / map lookups",
+                      "BM_LookupScan" + at, "BM_LookupMap" + at});
+  }
+  return bench::RunWithRatios(argc, argv, std::move(ratios));
 }
