@@ -69,5 +69,35 @@ TEST_F(StatementCacheTest, IdentityFollowsSchemaChangesOfOtherConnections) {
   EXPECT_EQ(identity("8"), "8");
 }
 
+// A statement kept prepared answers with the columns the table has now, also
+// when another connection added or dropped one since it last ran (the engine
+// prepares it again at its first step, which can change its columns).
+TEST_F(StatementCacheTest, KeptStatementTakesTheColumnsOfNow) {
+  Connection mine = db_.Open(), other = db_.Open();
+  other.Execute("CREATE TABLE t (a TEXT, b TEXT, c TEXT)");
+  other.Execute("INSERT INTO t (a, b, c) VALUES ('A', 'B', 'C')");
+  auto fields = [&](const std::string& sql) {
+    Recordset rows = mine.Execute(sql);
+    std::string out;
+    for (const std::string& name : rows.FieldNames()) {
+      out += name + "=" + (rows.Field(name).IsNull() ? "NULL" : CStr(rows.Field(name))) + ";";
+    }
+    return out;
+  };
+  for (const std::string sql : {"SELECT * FROM t", "SELECT * FROM t WHERE a = 'A'"}) {
+    SCOPED_TRACE(sql);
+    other.Execute("DROP TABLE t");
+    other.Execute("CREATE TABLE t (a TEXT, b TEXT, c TEXT)");
+    other.Execute("INSERT INTO t (a, b, c) VALUES ('A', 'B', 'C')");
+    EXPECT_EQ(fields(sql), "a=A;b=B;c=C;");
+    EXPECT_EQ(fields(sql), "a=A;b=B;c=C;");
+    other.Execute("ALTER TABLE t DROP COLUMN b");
+    EXPECT_EQ(fields(sql), "a=A;c=C;");
+    other.Execute("ALTER TABLE t ADD COLUMN d TEXT");
+    other.Execute("UPDATE t SET d = 'D'");
+    EXPECT_EQ(fields(sql), "a=A;c=C;d=D;");
+  }
+}
+
 }  // namespace
 }  // namespace mervox::db

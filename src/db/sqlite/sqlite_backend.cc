@@ -370,23 +370,28 @@ void SqliteSession::Step(sqlite3_stmt* stmt, const std::string& inserts, const B
     const char* name = sqlite3_bind_parameter_name(stmt, 1);
     throw SqliteError(kDbErrStatement, UndeclaredVariableError(name ? name : "?"), SQLITE_ERROR);
   }
-  int columns = sqlite3_column_count(stmt);
-  bool keep = keep_rows && columns > 0 && !out->has_columns;
-  if (keep) {
-    out->has_columns = true;
-    for (int i = 0; i < columns; ++i) {
-      const char* name = sqlite3_column_name(stmt, i);
-      out->names.emplace_back(name ? name : "");
-    }
-  }
-  // The columns' declared types, read at the first row (after the engine
-  // prepared the statement again, if the schema changed) for all rows.
+  // The columns, their names and declared types are read after the first
+  // step: a kept statement that another connection's schema change expired is
+  // prepared again there, and may then have other columns.
+  int columns = 0;
+  bool keep = false;
   std::vector<DeclaredType> declared;
   int64_t changes_before = sqlite3_total_changes64(db_);
-  for (;;) {
+  for (bool first = true;; first = false) {
     int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc);
+    if (first) {
+      columns = sqlite3_column_count(stmt);
+      keep = keep_rows && columns > 0 && !out->has_columns;
+      if (keep) {
+        out->has_columns = true;
+        for (int i = 0; i < columns; ++i) {
+          const char* name = sqlite3_column_name(stmt, i);
+          out->names.emplace_back(name ? name : "");
+        }
+      }
+    }
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) Fail(rc);
     if (!keep) continue;
     std::vector<Variant> row;
     row.reserve(columns);
